@@ -1,0 +1,23 @@
+#include "base/clock.h"
+
+#include "base/platform.h"
+
+#include <cstdio>
+
+namespace velmora {
+
+std::string LocalDateTime::dateText() const {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
+    return buf;
+}
+
+std::string LocalDateTime::timeText() const {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", hour, minute, second);
+    return buf;
+}
+
+LocalDateTime SystemClock::now() const { return platform::localNow(); }
+
+} // namespace velmora

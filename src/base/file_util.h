@@ -1,0 +1,83 @@
+// File helpers built on the FileSystem seam: reading bytes at a position,
+// appending, and the crash-safe replacement of a whole file.
+#pragma once
+
+#include "base/file_system.h"
+#include "base/text.h"
+
+#include <cstdint>
+#include <string>
+
+namespace velmora {
+
+/// Error number and text of a read that reaches past the end of a file.
+inline constexpr int kReadPastEndError = 62;
+inline constexpr const char *kReadPastEndText = "Input past end of file";
+
+/// A file opened for reading for the length of one command.
+class InputFile {
+public:
+    /// Opens `path`; throws Failure when it cannot.
+    explicit InputFile(const std::string &path);
+    ~InputFile();
+    InputFile(const InputFile &) = delete;
+    InputFile &operator=(const InputFile &) = delete;
+
+    /// The size of the file when it was opened.
+    int64_t size() const { return size_; }
+
+    /// The `length` bytes at `offset`. Throws Failure(62, "Input past end of
+    /// file") when the range does not lie inside the file, so nothing outside
+    /// the file is ever read.
+    Text readAt(int64_t offset, int64_t length);
+
+private:
+    FileSystem::Handle handle_;
+    int64_t size_;
+};
+
+/// A file opened for writing; close() reports a failed close, the destructor
+/// closes silently (after a failure elsewhere).
+class OutputFile {
+public:
+    OutputFile(const std::string &path, FileSystem::OpenMode mode);
+    ~OutputFile();
+    OutputFile(const OutputFile &) = delete;
+    OutputFile &operator=(const OutputFile &) = delete;
+
+    void write(std::string_view data);
+    void sync();
+    void close();
+
+private:
+    FileSystem::Handle handle_;
+    bool open_ = true;
+};
+
+/// The whole contents of `path`; throws Failure.
+Text readWholeFile(const std::string &path);
+
+/// Appends `data` to `path` (created if missing) and makes it durable.
+void appendToFile(const std::string &path, std::string_view data);
+
+/// Replaces `path` by `data` so that a crash leaves either the old or the new
+/// contents: writes `path` + kReplaceSuffix, fsyncs it, renames it over `path`
+/// and fsyncs the folder. On failure the temporary file is removed and the
+/// old file is untouched.
+void replaceFileSafely(const std::string &path, std::string_view data);
+inline constexpr const char *kReplaceSuffix = ".new~";
+
+/// Creates `path` empty unless it exists.
+void createFileIfMissing(const std::string &path);
+
+bool fileExists(const std::string &path);
+int64_t fileSizeOf(const std::string &path);
+
+/// The folder part of `path` without the last separator ("/" for a file in
+/// the root folder), empty when `path` names no folder.
+std::string folderOf(const std::string &path);
+
+/// `folder` and `name` joined with one separator.
+std::string joinPath(const std::string &folder, const std::string &name);
+
+} // namespace velmora

@@ -1,0 +1,151 @@
+#include "base/platform.h"
+
+#include "base/failure.h"
+
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmora::platform {
+namespace {
+
+[[noreturn]] void throwErrno() { throw failureFromErrno(errno); }
+
+class PosixFileSystem final : public FileSystem {
+public:
+    Handle open(const std::string &path, OpenMode mode) override {
+        int flags = O_CLOEXEC;
+        switch (mode) {
+        case OpenMode::Read:
+            flags |= O_RDONLY;
+            break;
+        case OpenMode::Truncate:
+            flags |= O_WRONLY | O_CREAT | O_TRUNC;
+            break;
+        case OpenMode::Append:
+            flags |= O_WRONLY | O_CREAT | O_APPEND;
+            break;
+        case OpenMode::Create:
+            flags |= O_WRONLY | O_CREAT;
+            break;
+        }
+        int fd;
+        do {
+            fd = ::open(path.c_str(), flags, 0666);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0)
+            throwErrno();
+        if (mode == OpenMode::Read) {
+            // Opening a folder for reading succeeds on Linux; refuse it here so
+            // that a folder given as a collection name fails at once.
+            struct stat st;
+            if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+                ::close(fd);
+                throw failureFromErrno(EISDIR);
+            }
+        }
+        return fd;
+    }
+
+    size_t readAt(Handle handle, int64_t offset, char *buffer, size_t count) override {
+        ssize_t n;
+        do {
+            n = ::pread(handle, buffer, count, static_cast<off_t>(offset));
+        } while (n < 0 && errno == EINTR);
+        if (n < 0)
+            throwErrno();
+        return static_cast<size_t>(n);
+    }
+
+    void write(Handle handle, std::string_view data) override {
+        while (!data.empty()) {
+            ssize_t n = ::write(handle, data.data(), data.size());
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                throwErrno();
+            }
+            data.remove_prefix(static_cast<size_t>(n));
+        }
+    }
+
+    void sync(Handle handle) override {
+        if (::fsync(handle) != 0)
+            throwErrno();
+    }
+
+    int64_t size(Handle handle) override {
+        struct stat st;
+        if (::fstat(handle, &st) != 0)
+            throwErrno();
+        return static_cast<int64_t>(st.st_size);
+    }
+
+    void close(Handle handle) override {
+        if (::close(handle) != 0 && errno != EINTR)
+            throwErrno();
+    }
+
+    void rename(const std::string &from, const std::string &to) override {
+        if (::rename(from.c_str(), to.c_str()) != 0)
+            throwErrno();
+    }
+
+    void remove(const std::string &path) override {
+        if (::unlink(path.c_str()) != 0)
+            throwErrno();
+    }
+
+    bool exists(const std::string &path) override {
+        struct stat st;
+        return ::stat(path.c_str(), &st) == 0;
+    }
+
+    void syncFolderOf(const std::string &path) override {
+        size_t slash = path.find_last_of('/');
+        std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+        if (folder.empty())
+            folder = "/";
+        int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            throwErrno();
+        int rc = ::fsync(fd);
+        int err = errno;
+        ::close(fd);
+        // Some file systems cannot sync a folder; the rename is then as
+        // durable as they make it, which is not an error of ours.
+        if (rc != 0 && err != EINVAL && err != ENOTSUP)
+            throw failureFromErrno(err);
+    }
+};
+
+} // namespace
+
+FileSystem &realFileSystem() {
+    static PosixFileSystem fs;
+    return fs;
+}
+
+LocalDateTime localNow() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    ::localtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+std::string currentFolder() {
+    char buf[PATH_MAX];
+    if (::getcwd(buf, sizeof buf) == nullptr)
+        throwErrno();
+    return buf;
+}
+
+void changeFolder(const std::string &folder) {
+    if (::chdir(folder.c_str()) != 0)
+        throwErrno();
+}
+
+} // namespace velmora::platform

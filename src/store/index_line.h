@@ -1,0 +1,30 @@
+// One line of a collection's index file: offset, blank, length, blank, title.
+#pragma once
+
+#include "base/text.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace velmora {
+
+struct IndexEntry {
+    int64_t offset = 0; // 0-based byte position of the body in the body file
+    int64_t length = 0; // bytes of the body
+    Text title;
+
+    bool operator==(const IndexEntry &) const = default;
+};
+
+/// Reads one index line (without its line end). The text before the first
+/// blank is the offset, the text between it and the next blank the length
+/// (each read as a number, 0 when it is none), the rest the title, blanks and
+/// all. A line without two blanks yields nothing.
+std::optional<IndexEntry> parseIndexLine(std::string_view line);
+
+/// The line of `entry` with its CR LF: the offset, a blank, the length, a
+/// blank, the title. A negative length keeps its sign in place of the blank.
+Text formatIndexLine(const IndexEntry &entry);
+
+} // namespace velmora

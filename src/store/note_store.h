@@ -1,0 +1,104 @@
+// NoteStore: an open collection, its two files and its in-memory index.
+//
+// The body file <base>.txb holds the bodies back to back; the index file
+// <base>.ind holds one line per note (index_line.h). Bodies are only ever
+// appended. Every file is opened for one operation and closed at its end.
+//
+// Crash safety: a body is appended and made durable before any index line
+// points at it; the index file is only ever appended to or replaced whole
+// (replaceFileSafely); Pack writes both new files beside the collection
+// before it renames them into place, and open() finishes or undoes a pack
+// that a crash interrupted. A failed operation throws Failure after loading
+// the index again from the files, so the list never disagrees with them.
+#pragma once
+
+#include "base/file_util.h"
+#include "store/note_index.h"
+
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+/// Where a test stops Pack to stand for a crash (nothing is cleaned up).
+enum class PackStop { None, AfterBodyWritten, AfterIndexWritten, AfterBodyRenamed };
+
+class NoteStore {
+public:
+    /// `base` is the collection's path without extension.
+    explicit NoteStore(std::string base);
+
+    const std::string &base() const { return base_; }
+    const std::string &indPath() const { return indPath_; }
+    const std::string &txbPath() const { return txbPath_; }
+    /// The temporary files of Pack, beside the collection.
+    std::string packedBodyPath() const { return base_ + ".pack.txb"; }
+    std::string packedIndexPath() const { return base_ + ".pack.ind"; }
+
+    /// Finishes or undoes an interrupted pack, creates the index file and
+    /// then the body file when missing, and loads the index. Throws Failure.
+    void open();
+
+    /// Reads the index file into the index, skipping lines without two
+    /// blanks. Throws Failure (the index is then empty).
+    void LoadIndex();
+
+    const NoteIndex &index() const { return index_; }
+
+    /// Adds `entry` to the in-memory index only; returns its list position.
+    int ThisNoteAddToIndex(IndexEntry entry);
+
+    /// The body of the note at list position `pos`, read from `body` (the
+    /// body file, opened by the caller for one or many reads). Throws
+    /// Failure(62, ...) when the body lies outside the file.
+    Text GetOneText(InputFile &body, int pos) const;
+
+    /// Appends `text` to the body file and makes it durable; returns the
+    /// entry (old body-file size, text length, `title`). Touches no index.
+    IndexEntry ThisNoteSave(std::string_view text, Text title);
+
+    /// Replaces the index file by the list's entries in list order.
+    void RewriteIndex();
+
+    /// Appends the line of `entry` to the index file, after a CR LF when the
+    /// file does not end with one (so a torn last line never swallows it).
+    void appendIndexLine(const IndexEntry &entry);
+
+    /// Saves `text` over the note at `pos`: appends the body, points the
+    /// entry at it and rewrites the index. Returns `pos`.
+    int saveInPlace(int pos, std::string_view text);
+
+    /// Saves `text` as a new note titled `title`: appends the body, adds the
+    /// entry and appends its index line. Returns the new list position.
+    int saveAsNew(std::string_view text, Text title);
+
+    /// Gives the note at `pos` the title `title`, rewrites the index and
+    /// loads it again. Returns the note's new list position (found by its
+    /// body offset), -1 if none.
+    int rename(int pos, Text title);
+
+    /// Removes the note at `pos` from the index file (its body stays as
+    /// unused bytes) and loads the index again.
+    void remove(int pos);
+
+    /// Writes the live bodies in list order to a new body file and the index
+    /// to match, then swaps both into place and loads the index again.
+    void Pack(PackStop stop = PackStop::None);
+
+    /// Size of the body file now; throws Failure.
+    int64_t bodyFileSize() const;
+
+private:
+    /// Runs `op`; on Failure loads the index again from the files (best
+    /// effort) and rethrows.
+    template <class Op> auto reloadingOnFailure(Op op) -> decltype(op());
+
+    void recoverInterruptedPack();
+
+    std::string base_;
+    std::string indPath_;
+    std::string txbPath_;
+    NoteIndex index_;
+};
+
+} // namespace velmora
