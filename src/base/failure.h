@@ -16,6 +16,8 @@ struct Failure : std::exception {
 
     int number;
     std::string description;
+    /// The file being worked on when a file operation failed, else empty.
+    std::string path;
 
     const char *what() const noexcept override { return description.c_str(); }
 
@@ -25,5 +27,16 @@ struct Failure : std::exception {
 
 /// A Failure for the errno value `err`, with the system's text for it.
 Failure failureFromErrno(int err);
+
+/// Runs `op`; a Failure from it that names no file gets `path`.
+template <class Op> auto namingFile(const std::string &path, Op op) -> decltype(op()) {
+    try {
+        return op();
+    } catch (Failure &f) {
+        if (f.path.empty())
+            f.path = path;
+        throw;
+    }
+}
 
 } // namespace velmora

@@ -6,9 +6,10 @@
 namespace velmora {
 
 InputFile::InputFile(const std::string &path)
-    : handle_(fileSystem().open(path, FileSystem::OpenMode::Read)) {
+    : path_(path),
+      handle_(namingFile(path, [&] { return fileSystem().open(path, FileSystem::OpenMode::Read); })) {
     try {
-        size_ = fileSystem().size(handle_);
+        size_ = namingFile(path, [&] { return fileSystem().size(handle_); });
     } catch (...) {
         fileSystem().close(handle_);
         throw;
@@ -24,22 +25,24 @@ InputFile::~InputFile() {
 }
 
 Text InputFile::readAt(int64_t offset, int64_t length) {
-    if (offset < 0 || length < 0 || offset > size_ || length > size_ - offset)
-        throw Failure(kReadPastEndError, kReadPastEndText);
-    Text out(static_cast<size_t>(length), '\0');
-    size_t done = 0;
-    while (done < out.size()) {
-        size_t n = fileSystem().readAt(handle_, offset + static_cast<int64_t>(done),
-                                       out.data() + done, out.size() - done);
-        if (n == 0) // the file shrank since it was opened
+    return namingFile(path_, [&] {
+        if (offset < 0 || length < 0 || offset > size_ || length > size_ - offset)
             throw Failure(kReadPastEndError, kReadPastEndText);
-        done += n;
-    }
-    return out;
+        Text out(static_cast<size_t>(length), '\0');
+        size_t done = 0;
+        while (done < out.size()) {
+            size_t n = fileSystem().readAt(handle_, offset + static_cast<int64_t>(done),
+                                           out.data() + done, out.size() - done);
+            if (n == 0) // the file shrank since it was opened
+                throw Failure(kReadPastEndError, kReadPastEndText);
+            done += n;
+        }
+        return out;
+    });
 }
 
 OutputFile::OutputFile(const std::string &path, FileSystem::OpenMode mode)
-    : handle_(fileSystem().open(path, mode)) {}
+    : path_(path), handle_(namingFile(path, [&] { return fileSystem().open(path, mode); })) {}
 
 OutputFile::~OutputFile() {
     if (!open_)
@@ -51,13 +54,17 @@ OutputFile::~OutputFile() {
     }
 }
 
-void OutputFile::write(std::string_view data) { fileSystem().write(handle_, data); }
+void OutputFile::write(std::string_view data) {
+    namingFile(path_, [&] { fileSystem().write(handle_, data); });
+}
 
-void OutputFile::sync() { fileSystem().sync(handle_); }
+void OutputFile::sync() {
+    namingFile(path_, [&] { fileSystem().sync(handle_); });
+}
 
 void OutputFile::close() {
     open_ = false;
-    fileSystem().close(handle_);
+    namingFile(path_, [&] { fileSystem().close(handle_); });
 }
 
 Text readWholeFile(const std::string &path) {
@@ -79,7 +86,7 @@ void replaceFileSafely(const std::string &path, std::string_view data) {
         out.write(data);
         out.sync();
         out.close();
-        fileSystem().rename(temp, path);
+        namingFile(path, [&] { fileSystem().rename(temp, path); });
     } catch (const Failure &) {
         try {
             if (fileSystem().exists(temp))
@@ -89,7 +96,7 @@ void replaceFileSafely(const std::string &path, std::string_view data) {
         }
         throw;
     }
-    fileSystem().syncFolderOf(path);
+    namingFile(path, [&] { fileSystem().syncFolderOf(path); });
 }
 
 void createFileIfMissing(const std::string &path) {

@@ -1,5 +1,6 @@
 // File helpers built on the FileSystem seam: reading bytes at a position,
-// appending, and the crash-safe replacement of a whole file.
+// appending, and the crash-safe replacement of a whole file. Every Failure
+// they throw names the file it concerns (Failure::path).
 #pragma once
 
 #include "base/file_system.h"
@@ -32,6 +33,7 @@ public:
     Text readAt(int64_t offset, int64_t length);
 
 private:
+    std::string path_;
     FileSystem::Handle handle_;
     int64_t size_;
 };
@@ -50,6 +52,7 @@ public:
     void close();
 
 private:
+    std::string path_;
     FileSystem::Handle handle_;
     bool open_ = true;
 };
