@@ -1,0 +1,27 @@
+// The rules that turn a collection name, as typed or given on the command
+// line, into the collection's paths. Qt-free.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmora::editor {
+
+struct CollectionName {
+    std::string base; // full path without extension
+    std::string name; // base name: no folder, no extension
+    std::string dir;  // folder as the status line shows it
+};
+
+/// Removes double quotes at both ends, with the blanks next to them.
+std::string stripQuotes(std::string_view x);
+
+/// Applies the name rules to `x` (quotes already stripped): an extension
+/// after the last separator must be ".ind" or ".txb" in any case and is cut
+/// off; a name without a folder lies in `currentFolder`. Returns nothing when
+/// the extension is another one.
+std::optional<CollectionName> parseCollectionName(std::string_view x,
+                                                  const std::string &currentFolder);
+
+} // namespace velmora::editor

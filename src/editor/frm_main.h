@@ -1,0 +1,157 @@
+// FrmMain: the editor's main window over one open collection.
+//
+// The window holds the editor's state (the open collection, the shown note
+// and its change flag) and wires its controls to the core: the store reads
+// and writes the collection, the note rules shape titles and labels, and the
+// Dialogs port asks the user. The routines keep the names the rest of the
+// editor knows them by (LoadFiles, PossiblySaveText, SaveThisText, ...).
+//
+// The class is split over three files: frm_main.cpp (controls, start-up,
+// layout, settings, closing), frm_main_collection.cpp (opening a collection,
+// the list, the labels, Pack) and frm_main_notes.cpp (the note commands).
+#pragma once
+
+#include "base/dialogs.h"
+#include "base/failure.h"
+#include "editor/collection_name.h"
+#include "store/note_store.h"
+
+#include <QListView>
+#include <QListWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace velmora::ui {
+class ClickLabel;
+class CommandButton;
+class NoteListModel;
+class NoteTextArea;
+} // namespace velmora::ui
+
+namespace velmora::editor {
+
+class FrmMain : public QWidget {
+    Q_OBJECT
+
+public:
+    /// `programFolder` is the folder of the running program, where its
+    /// companion programs lie.
+    FrmMain(Dialogs &dialogs, const QString &programFolder, QWidget *parent = nullptr);
+    ~FrmMain() override;
+
+    /// The start-up sequence, with the program's arguments joined by single
+    /// blanks. Returns false when the program was ended (wrong extension or
+    /// access word).
+    bool Form_Load(const QString &commandLine);
+
+    /// How the program ends at once, without any closing step. The default
+    /// leaves the process immediately; tests record the call instead.
+    void setEndProgram(std::function<void()> endProgram) { endProgram_ = std::move(endProgram); }
+
+    // Opening a collection and showing notes.
+    bool LoadFiles(const std::string &x);
+    void LoadIndex();
+    void ShowTxbSize();
+    void ShowNoteNumberAndSize();
+
+    // The note commands.
+    bool PossiblySaveText();
+    bool SaveThisText();
+    void NoNoteSelected();
+    Text TakeFirstLineOfSelectedText() const;
+
+    // Fonts of the text area in use.
+    int GetBold() const;
+    void SetBoldAndItalic(int ii);
+    void SetcmdFontToolTip();
+
+    // Window state, for the editor's other parts and for tests.
+    const NoteStore *store() const { return store_.get(); }
+    ui::NoteTextArea *activeTextArea() const { return txtA[activeText_]; }
+    int activeText() const { return activeText_; }
+    int currentIndex() const { return currentIndex_; }
+    bool textChanged() const { return textChanged_; }
+    bool keepWorkFiles() const { return keepWorkFiles_; }
+    const std::string &collectionBase() const { return collectionBase_; }
+    const std::string &helpCommand() const { return helpCommand_; }
+    /// The list position selected in lstI, -1 when none.
+    int selectedPosition() const;
+
+    // The controls, named as the rest of the editor knows them.
+    QListView *lstI;
+    ui::ClickLabel *lblFile;
+    ui::ClickLabel *lblSize;
+    QLabel *lblSearch;
+    QLineEdit *txtSearch;
+    ui::CommandButton *cmdNew, *cmdGet, *cmdStrip, *cmdLeading, *cmdParg, *cmdConvert, *cmdChInp,
+        *cmdCh, *cmdFind, *cmdFontMinus, *cmdFontBold, *cmdFontPlus, *cmdFont, *cmdScroll,
+        *cmdSave, *cmdRen, *cmdDelete, *cmdSaveAs, *cmdPack, *cmdHelp;
+    ui::ClickLabel *lblStatus;
+    QLineEdit *txtTitle;
+    QListWidget *lstFont;
+    std::array<ui::NoteTextArea *, 2> txtA;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createControls();
+    void readSettingsFile();
+    void writeSettingsFile();
+
+    void lstI_Click();
+    void lblFile_Click();
+    void lblStatus_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void cmdNew_Click();
+    void cmdGet_Click();
+    void cmdRen_Click();
+    void cmdDelete_Click();
+    void cmdPack_Click();
+    void txtTitle_Click();
+    void txtTitle_DblClick();
+
+    /// Opens the collection `name` in place of the current one.
+    bool openCollection(const CollectionName &name);
+    /// Selects list position `pos` (-1 clears the selection); runs the list
+    /// click unless suppressListClick is set.
+    void selectListPosition(int pos);
+    /// Selects `pos` with the list click suppressed.
+    void selectQuietly(int pos);
+    /// Runs `change` on the store with the list model reset around it, and
+    /// shows a file failure as "description (number)" and the file. Returns
+    /// false when it failed; the list then shows the index as the files hold
+    /// it.
+    bool changeStore(const std::function<void()> &change);
+    void showFailure(const Failure &failure);
+    void endProgram();
+
+    Dialogs &dialogs_;
+    QString programFolder_;
+    std::function<void()> endProgram_;
+    std::unique_ptr<NoteStore> store_;
+    ui::NoteListModel *model_ = nullptr;
+
+    std::string collectionBase_;
+    Text collectionName_;
+    Text collectionDir_;
+    std::string helpCommand_;
+    Text versionText_;
+    Text logFileName_;
+    Text findText_;
+    int activeText_ = 0;
+    int currentIndex_ = -1;
+    int64_t noteLength_ = 0;
+    bool textChanged_ = false;
+    bool suppressListClick_ = false;
+    bool keepWorkFiles_ = false;
+    bool titleArmed_ = false;
+    bool titleDoubleClicked_ = false;
+};
+
+} // namespace velmora::editor

@@ -1,0 +1,233 @@
+// FrmMain: opening a collection, the note list, the status labels and Pack.
+#include "editor/frm_main.h"
+
+#include "base/file_util.h"
+#include "base/platform.h"
+#include "editor/note_rules.h"
+#include "texttools/win1250.h"
+#include "ui/note_list_model.h"
+#include "ui/note_text_area.h"
+#include "ui/text_bridge.h"
+#include "ui/widgets.h"
+
+#include <QApplication>
+#include <QLocale>
+
+namespace velmora::editor {
+namespace {
+
+Text groupSeparator() { return ui::toText(QLocale().groupSeparator()); }
+
+/// Guards a reset of the list model around a change of the index.
+class ModelChange {
+public:
+    explicit ModelChange(ui::NoteListModel &model) : model_(model) { model_.beginChange(); }
+    ~ModelChange() { model_.endChange(); }
+
+private:
+    ui::NoteListModel &model_;
+};
+
+} // namespace
+
+bool FrmMain::LoadFiles(const std::string &x) {
+    std::string name = stripQuotes(x);
+    std::string folder;
+    try {
+        folder = platform::currentFolder();
+    } catch (const Failure &) {
+        // Without a current folder a bare name cannot be placed; it is then
+        // taken relative to wherever the process stands.
+    }
+    std::optional<CollectionName> parsed = parseCollectionName(name, folder);
+    if (!parsed) {
+        dialogs_.message(utf8ToWin1250(name) + "\nis not .ind or .txb");
+        endProgram();
+        return false;
+    }
+    if (!openCollection(*parsed))
+        return true;
+
+    if (store_->index().empty()) {
+        activeTextArea()->setText({});
+        txtTitle->clear();
+        textChanged_ = false;
+        return true;
+    }
+    selectListPosition(0);
+
+    const Text shown = activeTextArea()->text();
+    if (asksAccessWord(shown)) {
+        Text answer = dialogs_.maskedInput("Virus encountered...", "Warning!", "");
+        if (!accessWordMatches(shown, answer)) {
+            endProgram();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FrmMain::openCollection(const CollectionName &name) {
+    auto next = std::make_unique<NoteStore>(name.base);
+    try {
+        next->open();
+    } catch (const Failure &f) {
+        showFailure(f);
+        // A collection that cannot be opened replaces the current one only
+        // when there is none yet, so that the window always names one.
+        if (!collectionBase_.empty())
+            return false;
+    }
+    suppressListClick_ = true;
+    {
+        ModelChange change(*model_);
+        store_ = std::move(next);
+        model_->setIndex(&store_->index());
+    }
+    suppressListClick_ = false;
+    collectionBase_ = name.base;
+    collectionName_ = utf8ToWin1250(name.name);
+    collectionDir_ = utf8ToWin1250(name.dir);
+    currentIndex_ = -1;
+    setWindowTitle(ui::toQString(collectionName_ + " Note Handler"));
+    ShowTxbSize();
+    lblSize->clear();
+    return true;
+}
+
+void FrmMain::LoadIndex() {
+    changeStore([this] { store_->LoadIndex(); });
+}
+
+void FrmMain::ShowTxbSize() {
+    int64_t size = 0;
+    try {
+        size = store_->bodyFileSize();
+    } catch (const Failure &) {
+        // A body file that vanished shows as empty; the next command that
+        // needs it reports the failure.
+    }
+    lblFile->setText(ui::toQString(statusLineText(store_->index().count(), size,
+                                                  store_->index().usedBytes(), collectionName_,
+                                                  collectionDir_, groupSeparator())));
+    lblFile->adjustSize();
+}
+
+void FrmMain::ShowNoteNumberAndSize() {
+    lblSize->setText(ui::toQString(sizeLabelText(currentIndex_, noteLength_, groupSeparator())));
+    lblSize->adjustSize();
+    if (width() - lblSize->width() > 0)
+        lblSize->move(width() - lblSize->width(), lblSize->y());
+}
+
+int FrmMain::selectedPosition() const {
+    const QModelIndexList rows = lstI->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void FrmMain::selectListPosition(int pos) {
+    QItemSelectionModel *selection = lstI->selectionModel();
+    if (pos < 0 || pos >= model_->rowCount()) {
+        selection->clearSelection();
+        return;
+    }
+    const QModelIndex index = model_->index(pos);
+    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    lstI->scrollTo(index);
+}
+
+void FrmMain::selectQuietly(int pos) {
+    const bool was = suppressListClick_;
+    suppressListClick_ = true;
+    selectListPosition(pos);
+    suppressListClick_ = was;
+}
+
+void FrmMain::lstI_Click() {
+    if (suppressListClick_)
+        return;
+    if (PossiblySaveText())
+        return;
+    const int pos = selectedPosition();
+    if (pos < 0)
+        return;
+    currentIndex_ = pos;
+    noteLength_ = store_->index().entryAt(pos).length;
+    Text body;
+    try {
+        InputFile file(store_->txbPath());
+        body = store_->GetOneText(file, pos);
+    } catch (const Failure &f) {
+        activeTextArea()->setText({});
+        dialogs_.message("Error " + std::to_string(f.number) + "\n" + f.description + "\n0",
+                         MessageIcon::Exclamation);
+        body.clear();
+    }
+    ShowNoteNumberAndSize();
+    txtTitle->setText(ui::toQString(store_->index().titleAt(pos)));
+    txtTitle->setCursorPosition(0);
+    activeTextArea()->setText(body);
+    textChanged_ = false;
+}
+
+void FrmMain::lblFile_Click() {
+    Text answer(trimBlanks(dialogs_.input("New file name?", {}, utf8ToWin1250(collectionBase_))));
+    if (answer.empty())
+        return;
+    // Unsaved text of the current collection is offered for saving here; once
+    // the user has answered, it never follows into the next collection.
+    if (PossiblySaveText())
+        return;
+    textChanged_ = false;
+    LoadFiles(win1250ToUtf8(answer));
+}
+
+void FrmMain::lblStatus_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers modifiers) {
+    if (modifiers != Qt::ShiftModifier)
+        return;
+    keepWorkFiles_ = !keepWorkFiles_;
+    dialogs_.message(std::string("Keep Work Files = ") + (keepWorkFiles_ ? "True" : "False"),
+                     MessageIcon::Information);
+}
+
+bool FrmMain::changeStore(const std::function<void()> &change) {
+    std::optional<Failure> failure;
+    suppressListClick_ = true;
+    {
+        ModelChange reset(*model_);
+        try {
+            change();
+        } catch (const Failure &f) {
+            // The store has loaded the index again from the files; the list
+            // shows it once the reset ends, before the message is shown.
+            failure = f;
+        }
+    }
+    suppressListClick_ = false;
+    ShowTxbSize();
+    if (failure)
+        showFailure(*failure);
+    return !failure;
+}
+
+void FrmMain::showFailure(const Failure &failure) {
+    Text text = failure.message();
+    if (!failure.path.empty())
+        text += "\n" + utf8ToWin1250(failure.path);
+    dialogs_.message(text, MessageIcon::Exclamation);
+}
+
+void FrmMain::cmdPack_Click() {
+    if (PossiblySaveText())
+        return;
+    activeTextArea()->setText("Wait...");
+    repaint();
+    const int remembered = selectedPosition();
+    changeStore([this] { store_->Pack(); });
+    activeTextArea()->setText({});
+    textChanged_ = false;
+    currentIndex_ = remembered;
+    selectListPosition(remembered);
+}
+
+} // namespace velmora::editor

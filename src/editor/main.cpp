@@ -1,0 +1,23 @@
+// Velmora, the note editor: opens the collection named on the command line.
+#include "editor/frm_main.h"
+#include "ui/qt_dialogs.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Velmora");
+    QApplication::setApplicationVersion("5.1.27");
+    // Fusion draws buttons in their palette colours on every desktop.
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+
+    velmora::ui::QtDialogs dialogs;
+    velmora::editor::FrmMain window(dialogs, QApplication::applicationDirPath());
+    dialogs.setParent(&window);
+    const QString commandLine = QApplication::arguments().mid(1).join(' ');
+    if (!window.Form_Load(commandLine))
+        return 1;
+    window.show();
+    return app.exec();
+}
