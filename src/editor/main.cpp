@@ -1,5 +1,6 @@
 // Velmora, the note editor: opens the collection named on the command line.
 #include "editor/frm_main.h"
+#include "ui/fonts.h"
 #include "ui/qt_dialogs.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char **argv) {
     QApplication::setApplicationVersion("5.1.27");
     // Fusion draws buttons in their palette colours on every desktop.
     QApplication::setStyle(QStyleFactory::create("Fusion"));
+    velmora::ui::registerFontSubstitutes();
 
     velmora::ui::QtDialogs dialogs;
     velmora::editor::FrmMain window(dialogs, QApplication::applicationDirPath());
