@@ -1,5 +1,6 @@
 #include "base/read_number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -10,6 +11,32 @@ namespace {
 
 bool isSkipped(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The power of ten of the first significant digit of a compacted number
+// (sign, digits, ".", digits, optional "e" exponent), with the exponent
+// saturated. A number out of a double's range is too large when this is
+// positive and too small when it is negative; neither the exponent's sign nor
+// the digits alone tell that ("0.000...01" has no exponent at all).
+long long decimalMagnitude(std::string_view number) {
+    size_t e = number.find('e');
+    std::string_view mantissa = number.substr(0, e);
+    long long exponent = 0;
+    if (e != std::string_view::npos) {
+        size_t k = e + 1;
+        bool negative = k < number.size() && number[k] == '-';
+        if (k < number.size() && (number[k] == '-' || number[k] == '+'))
+            ++k;
+        for (; k < number.size(); ++k)
+            exponent = std::min(exponent * 10 + (number[k] - '0'), 1000000LL);
+        if (negative)
+            exponent = -exponent;
+    }
+    size_t point = std::min(mantissa.find('.'), mantissa.size());
+    size_t first = std::min(mantissa.find_first_of("123456789"), mantissa.size());
+    long long position = first < point ? static_cast<long long>(point - first) - 1
+                                       : -static_cast<long long>(first - point);
+    return position + exponent;
+}
 
 } // namespace
 
@@ -66,10 +93,8 @@ double readNumber(std::string_view s) {
     size_t from = (number[0] == '-' || number[0] == '+') ? 1 : 0;
     double value = 0.0;
     auto result = std::from_chars(number.data() + from, number.data() + number.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-        bool tiny = number.find("e-") != std::string::npos;
-        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-    }
+    if (result.ec == std::errc::result_out_of_range)
+        value = decimalMagnitude(number) < 0 ? 0.0 : std::numeric_limits<double>::infinity();
     return negative ? -value : value;
 }
 

@@ -1,0 +1,288 @@
+// File helpers: bounded reads, appends, crash-safe replacement, paths.
+#include "base/file_util.h"
+
+#include "base/failure.h"
+#include "base/platform.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+using test::readFile;
+using test::TempFolder;
+using test::writeFile;
+
+// Passes every call on to the real file system, records the reads, and can
+// fail the k-th write or every rename with a real errno.
+class RecordingFileSystem final : public FileSystem {
+public:
+    struct Read {
+        int64_t offset;
+        size_t count;
+    };
+    std::vector<Read> reads;
+    int failWriteNumber = 0; // 1-based; 0 fails none
+    bool failRename = false;
+
+    Handle open(const std::string &path, OpenMode mode) override { return real().open(path, mode); }
+    size_t readAt(Handle handle, int64_t offset, char *buffer, size_t count) override {
+        reads.push_back({offset, count});
+        return real().readAt(handle, offset, buffer, count);
+    }
+    void write(Handle handle, std::string_view data) override {
+        if (++writes_ == failWriteNumber)
+            throw failureFromErrno(ENOSPC);
+        real().write(handle, data);
+    }
+    void sync(Handle handle) override { real().sync(handle); }
+    int64_t size(Handle handle) override { return real().size(handle); }
+    void close(Handle handle) override { real().close(handle); }
+    void rename(const std::string &from, const std::string &to) override {
+        if (failRename)
+            throw failureFromErrno(EACCES);
+        real().rename(from, to);
+    }
+    void remove(const std::string &path) override { real().remove(path); }
+    bool exists(const std::string &path) override { return real().exists(path); }
+    void syncFolderOf(const std::string &path) override { real().syncFolderOf(path); }
+
+private:
+    static FileSystem &real() { return platform::realFileSystem(); }
+    int writes_ = 0;
+};
+
+std::set<std::string> filesIn(const std::string &folder) {
+    std::set<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// --- InputFile -------------------------------------------------------------------
+
+TEST(FileUtilTest, ReadAtReturnsTheBytesOfARangeInsideTheFile) {
+    TempFolder folder;
+    const std::string path = folder.file("data.bin");
+    const std::string contents("0123\r\n\0\xFF"
+                               "89",
+                               10);
+    writeFile(path, contents);
+    InputFile in(path);
+    ASSERT_EQ(in.size(), 10);
+    const std::vector<std::pair<int64_t, int64_t>> ranges = {
+        {0, 10}, {0, 0}, {3, 4}, {6, 2}, {9, 1}, {10, 0},
+    };
+    for (auto [offset, length] : ranges)
+        EXPECT_EQ(in.readAt(offset, length),
+                  contents.substr(static_cast<size_t>(offset), static_cast<size_t>(length)))
+            << offset << "+" << length;
+}
+
+TEST(FileUtilTest, ReadAtRefusesARangePastTheEndWithoutReading) {
+    TempFolder folder;
+    const std::string path = folder.file("data.bin");
+    writeFile(path, "0123456789");
+    RecordingFileSystem fs;
+    ScopedFileSystem installed(fs);
+    InputFile in(path);
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    const std::vector<std::pair<int64_t, int64_t>> ranges = {
+        {0, 11}, {10, 1}, {11, 0}, {9, 2}, {-1, 1}, {-1, 0}, {5, -1}, {kMax, 1}, {1, kMax},
+    };
+    for (auto [offset, length] : ranges) {
+        SCOPED_TRACE(testing::Message() << offset << "+" << length);
+        try {
+            in.readAt(offset, length);
+            ADD_FAILURE() << "no Failure thrown";
+        } catch (const Failure &f) {
+            EXPECT_EQ(f.number, 62);
+            EXPECT_EQ(f.message(), "Input past end of file (62)");
+        }
+    }
+    EXPECT_TRUE(fs.reads.empty()) << "a refused range reads nothing";
+}
+
+TEST(FileUtilTest, ReadAtStaysInsideTheRange) {
+    TempFolder folder;
+    const std::string path = folder.file("data.bin");
+    writeFile(path, std::string(5000, 'x'));
+    RecordingFileSystem fs;
+    ScopedFileSystem installed(fs);
+    InputFile in(path);
+    EXPECT_EQ(in.readAt(1000, 3000), std::string(3000, 'x'));
+    ASSERT_FALSE(fs.reads.empty());
+    for (const auto &read : fs.reads) {
+        EXPECT_GE(read.offset, 1000);
+        EXPECT_LE(read.offset + static_cast<int64_t>(read.count), 4000);
+    }
+}
+
+TEST(FileUtilTest, ReadAtFailsWhenTheFileShrankSinceOpening) {
+    TempFolder folder;
+    const std::string path = folder.file("data.bin");
+    writeFile(path, "0123456789");
+    InputFile in(path);
+    std::filesystem::resize_file(path, 4);
+    try {
+        in.readAt(2, 6);
+        ADD_FAILURE() << "no Failure thrown";
+    } catch (const Failure &f) {
+        EXPECT_EQ(f.message(), "Input past end of file (62)");
+    }
+}
+
+TEST(FileUtilTest, OpeningAMissingFileOrAFolderFailsWithItsErrno) {
+    TempFolder folder;
+    try {
+        InputFile in(folder.file("missing"));
+        ADD_FAILURE() << "no Failure thrown";
+    } catch (const Failure &f) {
+        EXPECT_EQ(f.number, ENOENT);
+    }
+    try {
+        InputFile in(folder.path());
+        ADD_FAILURE() << "no Failure thrown";
+    } catch (const Failure &f) {
+        EXPECT_EQ(f.number, EISDIR);
+    }
+}
+
+TEST(FileUtilTest, ReadWholeFileKeepsEveryByte) {
+    TempFolder folder;
+    std::string contents;
+    for (int b = 0; b < 256; ++b)
+        contents += static_cast<char>(b);
+    writeFile(folder.file("all"), contents);
+    writeFile(folder.file("empty"), "");
+    EXPECT_EQ(readWholeFile(folder.file("all")), contents);
+    EXPECT_EQ(readWholeFile(folder.file("empty")), "");
+    EXPECT_EQ(fileSizeOf(folder.file("all")), 256);
+}
+
+// --- replaceFileSafely ---------------------------------------------------------------
+
+TEST(FileUtilTest, ReplaceFileSafelyReplacesContentsAndLeavesNoTemporaryFile) {
+    TempFolder folder;
+    const std::string path = folder.file("notes.ind");
+    writeFile(path, "old contents that are longer than the new ones");
+    replaceFileSafely(path, "new\r\n");
+    EXPECT_EQ(readFile(path), "new\r\n");
+    EXPECT_EQ(filesIn(folder.path()), std::set<std::string>{"notes.ind"});
+
+    // A file that does not exist yet is created the same way.
+    const std::string fresh = folder.file("fresh.txb");
+    replaceFileSafely(fresh, "");
+    EXPECT_TRUE(fileExists(fresh));
+    EXPECT_EQ(readFile(fresh), "");
+    EXPECT_EQ(filesIn(folder.path()), (std::set<std::string>{"notes.ind", "fresh.txb"}));
+}
+
+TEST(FileUtilTest, FailedReplaceKeepsTheOldFileAndRemovesTheTemporaryOne) {
+    struct Case {
+        const char *name;
+        int failWriteNumber;
+        bool failRename;
+        int expectedErrno;
+    };
+    const Case cases[] = {
+        {"write fails", 1, false, ENOSPC},
+        {"rename fails", 0, true, EACCES},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder.file("notes.ind");
+        writeFile(path, "old");
+        RecordingFileSystem fs;
+        fs.failWriteNumber = c.failWriteNumber;
+        fs.failRename = c.failRename;
+        {
+            ScopedFileSystem installed(fs);
+            try {
+                replaceFileSafely(path, "new");
+                ADD_FAILURE() << "no Failure thrown";
+            } catch (const Failure &f) {
+                EXPECT_EQ(f.number, c.expectedErrno);
+            }
+        }
+        EXPECT_EQ(readFile(path), "old");
+        EXPECT_EQ(filesIn(folder.path()), std::set<std::string>{"notes.ind"});
+    }
+}
+
+// --- appendToFile, createFileIfMissing ----------------------------------------------
+
+TEST(FileUtilTest, AppendToFileCreatesAndThenAppends) {
+    TempFolder folder;
+    const std::string path = folder.file("run.log");
+    appendToFile(path, "one\r\n");
+    EXPECT_EQ(readFile(path), "one\r\n");
+    appendToFile(path, "");
+    appendToFile(path, "two\r\n");
+    EXPECT_EQ(readFile(path), "one\r\ntwo\r\n");
+}
+
+TEST(FileUtilTest, CreateFileIfMissingKeepsAnExistingFile) {
+    TempFolder folder;
+    const std::string path = folder.file("notes.txb");
+    EXPECT_FALSE(fileExists(path));
+    createFileIfMissing(path);
+    EXPECT_TRUE(fileExists(path));
+    EXPECT_EQ(readFile(path), "");
+
+    writeFile(path, "bodies");
+    createFileIfMissing(path);
+    EXPECT_EQ(readFile(path), "bodies");
+}
+
+// --- paths ----------------------------------------------------------------------------
+
+TEST(FileUtilTest, FolderOf) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"a/b/c.txt", "a/b"},
+        {"/home/x/notes.ind", "/home/x"},
+        {"/c.txt", "/"},
+        {"/", "/"},
+        {"a/", "a"},
+        {"c.txt", ""},
+        {"", ""},
+    };
+    for (const auto &[path, expected] : rows)
+        EXPECT_EQ(folderOf(path), expected) << '"' << path << '"';
+}
+
+TEST(FileUtilTest, JoinPath) {
+    struct Row {
+        std::string folder, name, expected;
+    };
+    const std::vector<Row> rows = {
+        {"a", "b.txt", "a/b.txt"},
+        {"a/", "b.txt", "a/b.txt"},
+        {"/", "b.txt", "/b.txt"},
+        {"", "b.txt", "b.txt"},
+        {"/home/x", "notes.ind", "/home/x/notes.ind"},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(joinPath(row.folder, row.name), row.expected)
+            << '"' << row.folder << "\" + \"" << row.name << '"';
+}
+
+TEST(FileUtilTest, JoinPathUndoesFolderOf) {
+    for (const std::string path : {"a/b/c.txt", "/c.txt", "/home/x/notes.ind"}) {
+        const std::string name = path.substr(path.find_last_of('/') + 1);
+        EXPECT_EQ(joinPath(folderOf(path), name), path);
+    }
+}
+
+} // namespace
+} // namespace velmora
