@@ -87,13 +87,15 @@ void replaceFileSafely(const std::string &path, std::string_view data) {
         out.sync();
         out.close();
         namingFile(path, [&] { fileSystem().rename(temp, path); });
-    } catch (const Failure &) {
+    } catch (Failure &f) {
         try {
             if (fileSystem().exists(temp))
                 fileSystem().remove(temp);
         } catch (const Failure &) {
             // The leftover is harmless: the next replace truncates it.
         }
+        // The user knows the file being replaced, not its temporary twin.
+        f.path = path;
         throw;
     }
     namingFile(path, [&] { fileSystem().syncFolderOf(path); });

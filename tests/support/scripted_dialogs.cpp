@@ -15,7 +15,7 @@ const char *kindName(int kind) {
 ScriptedDialogs::~ScriptedDialogs() { verifyDone(); }
 
 ScriptedDialogs &ScriptedDialogs::expectMessage(const Text &text, DialogAnswer answer) {
-    Expected e{Kind::Message, text};
+    Expected e = expectation(Kind::Message, text);
     e.answer = answer;
     expected_.push_back(std::move(e));
     return *this;
@@ -24,7 +24,7 @@ ScriptedDialogs &ScriptedDialogs::expectMessage(const Text &text, DialogAnswer a
 ScriptedDialogs &ScriptedDialogs::expectMessage(const Text &text, MessageIcon icon,
                                                 MessageButtons buttons, DialogAnswer answer,
                                                 DialogAnswer defaultButton) {
-    Expected e{Kind::Message, text};
+    Expected e = expectation(Kind::Message, text);
     e.icon = icon;
     e.buttons = buttons;
     e.defaultButton = defaultButton;
@@ -36,7 +36,7 @@ ScriptedDialogs &ScriptedDialogs::expectMessage(const Text &text, MessageIcon ic
 ScriptedDialogs &ScriptedDialogs::expectInput(const Text &prompt, const Text &answer,
                                               std::optional<Text> defaultAnswer,
                                               std::optional<Text> title) {
-    Expected e{Kind::Input, prompt};
+    Expected e = expectation(Kind::Input, prompt);
     e.inputAnswer = answer;
     e.defaultAnswer = std::move(defaultAnswer);
     e.title = std::move(title);
@@ -47,7 +47,7 @@ ScriptedDialogs &ScriptedDialogs::expectInput(const Text &prompt, const Text &an
 ScriptedDialogs &ScriptedDialogs::expectMaskedInput(const Text &prompt, const Text &answer,
                                                     std::optional<Text> defaultAnswer,
                                                     std::optional<Text> title) {
-    Expected e{Kind::MaskedInput, prompt};
+    Expected e = expectation(Kind::MaskedInput, prompt);
     e.inputAnswer = answer;
     e.defaultAnswer = std::move(defaultAnswer);
     e.title = std::move(title);
@@ -56,7 +56,7 @@ ScriptedDialogs &ScriptedDialogs::expectMaskedInput(const Text &prompt, const Te
 }
 
 ScriptedDialogs &ScriptedDialogs::expectBeep() {
-    expected_.push_back(Expected{Kind::Beep, {}});
+    expected_.push_back(expectation(Kind::Beep, {}));
     return *this;
 }
 
@@ -77,16 +77,20 @@ DialogAnswer ScriptedDialogs::message(const Text &text, MessageIcon icon, Messag
     Expected e = std::move(expected_.front());
     expected_.pop_front();
     EXPECT_EQ(e.text, text) << "message box text";
-    if (e.icon)
+    if (e.icon) {
         EXPECT_EQ(static_cast<int>(*e.icon), static_cast<int>(icon)) << "icon of \"" << text << "\"";
-    if (e.buttons)
+    }
+    if (e.buttons) {
         EXPECT_EQ(static_cast<int>(*e.buttons), static_cast<int>(buttons))
             << "buttons of \"" << text << "\"";
-    if (e.defaultButton)
+    }
+    if (e.defaultButton) {
         EXPECT_EQ(static_cast<int>(*e.defaultButton), static_cast<int>(defaultButton))
             << "default button of \"" << text << "\"";
-    if (e.title)
+    }
+    if (e.title) {
         EXPECT_EQ(*e.title, title) << "title of \"" << text << "\"";
+    }
     return e.answer;
 }
 
@@ -101,10 +105,12 @@ Text ScriptedDialogs::askInput(Kind kind, const Text &prompt, const Text &title,
     Expected e = std::move(expected_.front());
     expected_.pop_front();
     EXPECT_EQ(e.text, prompt) << "input box prompt";
-    if (e.defaultAnswer)
+    if (e.defaultAnswer) {
         EXPECT_EQ(*e.defaultAnswer, defaultAnswer) << "default answer of \"" << prompt << "\"";
-    if (e.title)
+    }
+    if (e.title) {
         EXPECT_EQ(*e.title, title) << "title of \"" << prompt << "\"";
+    }
     return e.inputAnswer;
 }
 

@@ -54,7 +54,7 @@ public:
 private:
     enum class Kind { Message, Input, MaskedInput, Beep };
     struct Expected {
-        Kind kind;
+        Kind kind = Kind::Message;
         Text text;
         std::optional<MessageIcon> icon;
         std::optional<MessageButtons> buttons;
@@ -65,6 +65,12 @@ private:
         Text inputAnswer;
     };
 
+    static Expected expectation(Kind kind, const Text &text) {
+        Expected e;
+        e.kind = kind;
+        e.text = text;
+        return e;
+    }
     Text askInput(Kind kind, const Text &prompt, const Text &title, const Text &defaultAnswer);
 
     std::deque<Expected> expected_;

@@ -1,0 +1,138 @@
+// Pack from the window, and file failures during the commands that change a
+// collection: the user is told which file failed, and no note is lost.
+#include "editor_fixture.h"
+
+#include "support/failing_file_system.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace velmora::test {
+namespace {
+
+using Notes = std::vector<Note>;
+using Op = FailingFileSystem::Op;
+
+Text failureText(int err, const std::string &path) {
+    return std::string(std::strerror(err)) + " (" + std::to_string(err) + ")\n" + path;
+}
+
+TEST_F(EditorTest, PackDropsUnusedBytesAndShowsTheSelectedNoteAgain) {
+    startWith({{"c", "three"}, {"a", "one"}, {"b", "two"}, {"gone", "xxxx"}});
+    clickList(3);
+    dialogs.expectMessage("Delete gone ?", DialogAnswer::Ok);
+    w().cmdDelete->click();
+    clickList(1);
+    type("new ");
+    w().cmdSave->click(); // b now lives at the end; its old copy is unused
+    ASSERT_EQ(w().currentIndex(), 1);
+
+    w().cmdPack->click();
+    EXPECT_EQ(bodyFile(), "onenew twothree");
+    EXPECT_EQ(indexFile(), "0 3 a\r\n3 7 b\r\n10 5 c\r\n");
+    EXPECT_EQ(statusLine(), "3 notes  15 bytes  File: Notes in " + folder.path());
+    EXPECT_EQ(w().currentIndex(), 1);
+    EXPECT_EQ(w().selectedPosition(), 1);
+    EXPECT_EQ(shownText(), "new two");
+    EXPECT_FALSE(w().textChanged());
+}
+
+TEST_F(EditorTest, PackWithNothingSelectedShowsNothing) {
+    startWith({{"a", "one"}});
+    w().cmdNew->click();
+    w().cmdPack->click();
+    EXPECT_EQ(w().selectedPosition(), -1);
+    EXPECT_EQ(shownText(), "");
+}
+
+TEST_F(EditorTest, PackOfAnEmptyCollectionLeavesBothFilesEmpty) {
+    ASSERT_TRUE(start(""));
+    w().cmdPack->click();
+    EXPECT_EQ(indexFile(), "");
+    EXPECT_EQ(bodyFile(), "");
+}
+
+TEST_F(EditorTest, PackOffersToSaveAndCancelStops) {
+    startWith({{"a", "one"}});
+    writeFile(base() + ".txb", "oneUNUSED");
+    type("x");
+    dialogs.expectMessage("Save the existing text?", DialogAnswer::Cancel);
+    w().cmdPack->click();
+    EXPECT_EQ(bodyFile(), "oneUNUSED");
+    EXPECT_EQ(shownText(), "xone");
+}
+
+TEST_F(EditorTest, FailedAppendOfASaveKeepsTheTextUnsavedAndTheCollectionWhole) {
+    startWith({{"a", "one"}, {"b", "two"}});
+    type("x");
+    FailingFileSystem fs;
+    ScopedFileSystem installed(fs);
+    fs.failAt(Op::Write, 1, ENOSPC);
+    dialogs.expectMessage(failureText(ENOSPC, base() + ".txb"), MessageIcon::Exclamation,
+                          MessageButtons::Ok, DialogAnswer::Ok);
+    w().cmdSave->click();
+    EXPECT_TRUE(fs.failed());
+    EXPECT_TRUE(w().textChanged());
+    EXPECT_EQ(shownText(), "xone");
+    EXPECT_EQ(w().currentIndex(), 0);
+    EXPECT_EQ(w().selectedPosition(), 0);
+    EXPECT_EQ(readCollection(base()), (Notes{{"a", "one"}, {"b", "two"}}));
+}
+
+TEST_F(EditorTest, FailedIndexAppendOfANewNoteLeavesTheListAsTheFileHasIt) {
+    startWith({{"a", "one"}});
+    w().cmdNew->click();
+    type("body");
+    setTitle("new");
+    FailingFileSystem fs;
+    ScopedFileSystem installed(fs);
+    fs.failAt(Op::Write, 2, EIO); // the body goes in, the index line does not
+    dialogs.expectMessage(failureText(EIO, base() + ".ind"));
+    w().cmdSave->click();
+    EXPECT_EQ(w().store()->index().count(), 1);
+    EXPECT_EQ(w().lstI->model()->rowCount(), 1);
+    EXPECT_TRUE(w().textChanged());
+    EXPECT_EQ(readCollection(base()), (Notes{{"a", "one"}}));
+}
+
+TEST_F(EditorTest, FailedRenameKeepsTheOldTitle) {
+    startWith({{"a", "one"}, {"b", "two"}});
+    setTitle("z");
+    FailingFileSystem fs;
+    ScopedFileSystem installed(fs);
+    fs.failAt(Op::Rename, 1, EIO);
+    dialogs.expectMessage(failureText(EIO, base() + ".ind"));
+    w().cmdRen->click();
+    EXPECT_EQ(indexFile(), "0 3 a\r\n3 3 b\r\n");
+    EXPECT_EQ(ui::toText(w().lstI->model()->index(0, 0).data().toString()), "a");
+    EXPECT_EQ(w().selectedPosition(), 0);
+}
+
+TEST_F(EditorTest, FailedDeleteKeepsTheNote) {
+    startWith({{"a", "one"}, {"b", "two"}});
+    FailingFileSystem fs;
+    ScopedFileSystem installed(fs);
+    fs.failAt(Op::Sync, 1, EIO);
+    dialogs.expectMessage("Delete a ?", DialogAnswer::Ok);
+    dialogs.expectMessage(failureText(EIO, base() + ".ind"));
+    w().cmdDelete->click();
+    EXPECT_EQ(readCollection(base()), (Notes{{"a", "one"}, {"b", "two"}}));
+    EXPECT_EQ(w().lstI->model()->rowCount(), 2);
+}
+
+TEST_F(EditorTest, FailedPackLeavesThePairAsItWasAndShowsTheNoteAgain) {
+    startWith({{"a", "one"}, {"b", "two"}});
+    writeFile(base() + ".txb", "onetwoUNUSED");
+    FailingFileSystem fs;
+    ScopedFileSystem installed(fs);
+    fs.failAt(Op::Write, 1, ENOSPC);
+    dialogs.expectMessage(failureText(ENOSPC, w().store()->packedBodyPath()));
+    w().cmdPack->click();
+    EXPECT_EQ(bodyFile(), "onetwoUNUSED");
+    EXPECT_EQ(readCollection(base()), (Notes{{"a", "one"}, {"b", "two"}}));
+    EXPECT_EQ(shownText(), "one");
+    EXPECT_FALSE(w().textChanged());
+}
+
+} // namespace
+} // namespace velmora::test
