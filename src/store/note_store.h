@@ -31,16 +31,22 @@ public:
     const std::string &base() const { return base_; }
     const std::string &indPath() const { return indPath_; }
     const std::string &txbPath() const { return txbPath_; }
-    /// The temporary files of Pack, beside the collection.
-    std::string packedBodyPath() const { return base_ + ".pack.txb"; }
-    std::string packedIndexPath() const { return base_ + ".pack.ind"; }
+    /// The temporary files of Pack, beside the collection. Their names end
+    /// in neither ".ind" nor ".txb", so they can never be the files of
+    /// another collection (base "X.pack" would own "X.pack.ind") that
+    /// recovering an interrupted pack then removes, and no list of
+    /// collections shows them.
+    std::string packedBodyPath() const { return base_ + ".txb.pack~"; }
+    std::string packedIndexPath() const { return base_ + ".ind.pack~"; }
 
     /// Finishes or undoes an interrupted pack, creates the index file and
     /// then the body file when missing, and loads the index. Throws Failure.
     void open();
 
     /// Reads the index file into the index, skipping lines without two
-    /// blanks. Throws Failure (the index is then empty).
+    /// blanks. While a pack is half done (its body file swapped in, its index
+    /// not yet) it reads the packed index, the one that matches the body
+    /// file. Throws Failure (the index is then empty).
     void LoadIndex();
 
     const NoteIndex &index() const { return index_; }

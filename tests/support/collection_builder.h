@@ -8,6 +8,10 @@
 #include <utility>
 #include <vector>
 
+namespace velmora {
+class NoteStore;
+}
+
 namespace velmora::test {
 
 using Note = std::pair<Text, Text>; // title, body
@@ -19,5 +23,9 @@ void writeCollection(const std::string &base, const std::vector<Note> &notes);
 /// Opens the collection afresh and reads every note in list order; fails the
 /// test when a body cannot be read.
 std::vector<Note> readCollection(const std::string &base);
+
+/// Every note of an open store in list order, as its in-memory index names
+/// them; fails the test when a body cannot be read.
+std::vector<Note> readNotes(const NoteStore &store);
 
 } // namespace velmora::test

@@ -1,0 +1,254 @@
+#include "store/note_store.h"
+
+#include "base/failure.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace velmora {
+namespace {
+
+// Pack copies bodies through a buffer of about this size, so that neither
+// the body file nor one large body is ever held in memory whole.
+constexpr int64_t kPackChunk = int64_t{1} << 20;
+
+std::vector<IndexEntry> readIndexFile(const std::string &path) {
+    const Text data = readWholeFile(path);
+    const std::vector<std::string_view> lines = splitLines(data);
+    std::vector<IndexEntry> entries;
+    entries.reserve(lines.size());
+    for (std::string_view line : lines) {
+        if (std::optional<IndexEntry> entry = parseIndexLine(line))
+            entries.push_back(std::move(*entry));
+    }
+    return entries;
+}
+
+Text indexText(const std::vector<IndexEntry> &entries) {
+    Text text;
+    for (const IndexEntry &entry : entries)
+        text += formatIndexLine(entry);
+    return text;
+}
+
+// Pack creates the packed body before the packed index and renames the body
+// into place first, so a packed index without a packed body beside it means
+// the body file already holds the packed bodies: that index is the one that
+// describes them.
+bool packHalfDone(const NoteStore &store) {
+    return fileExists(store.packedIndexPath()) && !fileExists(store.packedBodyPath());
+}
+
+void renameInto(const std::string &from, const std::string &to) {
+    namingFile(to, [&] {
+        fileSystem().rename(from, to);
+        fileSystem().syncFolderOf(to);
+    });
+}
+
+/// Puts the packed index of a half-done pack into place; does nothing
+/// otherwise.
+void finishHalfDonePack(const NoteStore &store) {
+    if (packHalfDone(store))
+        renameInto(store.packedIndexPath(), store.indPath());
+}
+
+/// Removes the packed files of a pack that never swapped anything. The
+/// packed index goes first: left alone it would read as a half-done pack.
+void discardPackedFiles(const NoteStore &store) {
+    for (const std::string &path : {store.packedIndexPath(), store.packedBodyPath()}) {
+        if (fileExists(path))
+            namingFile(path, [&] { fileSystem().remove(path); });
+    }
+}
+
+} // namespace
+
+NoteStore::NoteStore(std::string base)
+    : base_(std::move(base)), indPath_(base_ + ".ind"), txbPath_(base_ + ".txb") {}
+
+template <class Op> auto NoteStore::reloadingOnFailure(Op op) -> decltype(op()) {
+    try {
+        return op();
+    } catch (const Failure &) {
+        try {
+            LoadIndex();
+        } catch (const Failure &) {
+            // The first failure is the one to report; the index stays empty.
+        }
+        throw;
+    }
+}
+
+void NoteStore::open() {
+    recoverInterruptedPack();
+    createFileIfMissing(indPath_);
+    createFileIfMissing(txbPath_);
+    LoadIndex();
+}
+
+void NoteStore::recoverInterruptedPack() {
+    if (packHalfDone(*this))
+        renameInto(packedIndexPath(), indPath_);
+    else
+        discardPackedFiles(*this); // the pair was never touched
+}
+
+void NoteStore::LoadIndex() {
+    index_.clear();
+    // Between the two renames of a pack (after a crash, or a failure that
+    // open() has not yet repaired) the packed index is the one that matches
+    // the body file, so the list follows it.
+    const std::string path = packHalfDone(*this) ? packedIndexPath() : indPath_;
+    index_.addAll(readIndexFile(path));
+}
+
+int NoteStore::ThisNoteAddToIndex(IndexEntry entry) {
+    return index_.add(std::move(entry));
+}
+
+Text NoteStore::GetOneText(InputFile &body, int pos) const {
+    const IndexEntry &entry = index_.entryAt(pos);
+    return body.readAt(entry.offset, entry.length);
+}
+
+IndexEntry NoteStore::ThisNoteSave(std::string_view text, Text title) {
+    const int64_t offset = bodyFileSize();
+    appendToFile(txbPath_, text); // durable before any index line names it
+    return {offset, static_cast<int64_t>(text.size()), std::move(title)};
+}
+
+void NoteStore::RewriteIndex() {
+    replaceFileSafely(indPath_, indexText(index_.entriesInListOrder()));
+}
+
+void NoteStore::appendIndexLine(const IndexEntry &entry) {
+    Text data;
+    if (fileExists(indPath_)) {
+        InputFile index(indPath_);
+        const int64_t size = index.size();
+        if (size > 0) {
+            const int64_t tail = std::min<int64_t>(size, 2);
+            if (index.readAt(size - tail, tail) != kCrLf)
+                data = kCrLf;
+        }
+    }
+    data += formatIndexLine(entry);
+    appendToFile(indPath_, data);
+}
+
+int NoteStore::saveInPlace(int pos, std::string_view text) {
+    return reloadingOnFailure([&] {
+        finishHalfDonePack(*this);
+        const int n = index_.entryNumberAt(pos);
+        const IndexEntry saved = ThisNoteSave(text, index_.titleAt(pos));
+        index_.setBody(n, saved.offset, saved.length);
+        RewriteIndex();
+        return pos;
+    });
+}
+
+int NoteStore::saveAsNew(std::string_view text, Text title) {
+    return reloadingOnFailure([&] {
+        finishHalfDonePack(*this);
+        IndexEntry saved = ThisNoteSave(text, std::move(title));
+        appendIndexLine(saved);
+        return index_.add(std::move(saved));
+    });
+}
+
+int NoteStore::rename(int pos, Text title) {
+    return reloadingOnFailure([&] {
+        finishHalfDonePack(*this);
+        const int64_t offset = index_.entryAt(pos).offset;
+        index_.setTitleAt(pos, std::move(title));
+        RewriteIndex();
+        LoadIndex();
+        return index_.positionOfOffset(offset);
+    });
+}
+
+void NoteStore::remove(int pos) {
+    reloadingOnFailure([&] {
+        finishHalfDonePack(*this);
+        index_.removeAt(pos);
+        RewriteIndex();
+        LoadIndex();
+    });
+}
+
+void NoteStore::Pack(PackStop stop) {
+    reloadingOnFailure([&] {
+        finishHalfDonePack(*this);
+        const std::string packedBody = packedBodyPath();
+        const std::string packedIndex = packedIndexPath();
+        try {
+            std::vector<IndexEntry> packed;
+            packed.reserve(static_cast<size_t>(index_.count()));
+            {
+                InputFile body(txbPath_);
+                OutputFile out(packedBody, FileSystem::OpenMode::Truncate);
+                Text buffer;
+                buffer.reserve(static_cast<size_t>(kPackChunk) * 2);
+                int64_t running = 0;
+                for (int pos = 0; pos < index_.count(); ++pos) {
+                    const IndexEntry &entry = index_.entryAt(pos);
+                    // At least one read per body, so that readAt checks the
+                    // range of an empty or negative-length body as well.
+                    int64_t done = 0;
+                    do {
+                        const int64_t piece = std::min(kPackChunk, entry.length - done);
+                        buffer += body.readAt(entry.offset + done, piece);
+                        done += piece;
+                        if (static_cast<int64_t>(buffer.size()) >= kPackChunk) {
+                            out.write(buffer);
+                            buffer.clear();
+                        }
+                    } while (done < entry.length);
+                    packed.push_back({running, entry.length, entry.title});
+                    running += entry.length;
+                }
+                out.write(buffer);
+                out.sync();
+                out.close();
+            }
+            if (stop == PackStop::AfterBodyWritten)
+                return;
+
+            OutputFile out(packedIndex, FileSystem::OpenMode::Truncate);
+            out.write(indexText(packed));
+            out.sync();
+            out.close();
+            // Both new files must be on disk by name before the first rename
+            // can be: a body swap that outlives a lost packed index would
+            // leave the old index over the new bodies.
+            namingFile(packedIndex, [&] { fileSystem().syncFolderOf(packedIndex); });
+            if (stop == PackStop::AfterIndexWritten)
+                return;
+            renameInto(packedBody, txbPath_);
+        } catch (const Failure &) {
+            // While the packed body is still there, the body file was never
+            // replaced and the pair is whole: drop what Pack wrote. Once it
+            // is gone (the rename took effect and only the folder sync
+            // failed), the pack is half done: LoadIndex follows the packed
+            // index and the next change or open() finishes it.
+            try {
+                if (fileExists(packedBody))
+                    discardPackedFiles(*this);
+            } catch (const Failure &) {
+                // What is left is undone when the collection is next opened.
+            }
+            throw;
+        }
+        if (stop == PackStop::AfterBodyRenamed)
+            return;
+        renameInto(packedIndex, indPath_);
+        LoadIndex();
+    });
+}
+
+int64_t NoteStore::bodyFileSize() const {
+    return fileSizeOf(txbPath_);
+}
+
+} // namespace velmora

@@ -1,0 +1,73 @@
+#include "store/index_line.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+struct ParseCase {
+    std::string_view line;
+    std::optional<IndexEntry> expected;
+};
+
+TEST(ParseIndexLine, FollowsTheLineRules) {
+    const ParseCase cases[] = {
+        // The usual form.
+        {"0 118 Shopping list", IndexEntry{0, 118, "Shopping list"}},
+        {"99999999999 7 past 32 bits", IndexEntry{99999999999, 7, "past 32 bits"}},
+        // Empty body and empty title.
+        {"12 0 ", IndexEntry{12, 0, ""}},
+        // Fewer than two blanks: skipped.
+        {"12 34", std::nullopt},
+        {"1234", std::nullopt},
+        {"", std::nullopt},
+        // The title is everything after the second blank, blanks included.
+        {"5 3  two  blanks  ", IndexEntry{5, 3, " two  blanks  "}},
+        {"5 3 a\tb\nc", IndexEntry{5, 3, "a\tb\nc"}},
+        {"5 3 \xA5\xB9\xA3\xB3", IndexEntry{5, 3, "\xA5\xB9\xA3\xB3"}},
+        // Fields that are not numbers read as 0.
+        {" 5 t", IndexEntry{0, 5, "t"}},
+        {"12  t", IndexEntry{12, 0, "t"}},
+        {"abc 5 t", IndexEntry{0, 5, "t"}},
+        {"7 xyz t", IndexEntry{7, 0, "t"}},
+        {"7x 5y t", IndexEntry{7, 5, "t"}},
+        // Numbers are read as numbers, rounded half to even, sign kept.
+        {"1.5 2.5 t", IndexEntry{2, 2, "t"}},
+        {"-3 -4 t", IndexEntry{-3, -4, "t"}},
+    };
+    for (const ParseCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.line << '"');
+        EXPECT_EQ(parseIndexLine(c.line), c.expected);
+    }
+}
+
+TEST(FormatIndexLine, WritesOffsetSignedLengthAndTitle) {
+    const std::pair<IndexEntry, std::string_view> cases[] = {
+        {{0, 118, "Shopping list"}, "0 118 Shopping list\r\n"},
+        {{12, 0, ""}, "12 0 \r\n"},
+        {{99999999999, 1, " x y "}, "99999999999 1  x y \r\n"},
+        // The sign takes the place of the blank in front of the length.
+        {{5, -3, "t"}, "5-3 t\r\n"},
+    };
+    for (const auto &[entry, line] : cases)
+        EXPECT_EQ(formatIndexLine(entry), line);
+}
+
+TEST(IndexLine, RoundTripsEveryTitleByte) {
+    // Every byte but CR, which would end the line.
+    Text title;
+    for (int c = 0; c < 256; ++c) {
+        if (c != '\r')
+            title += static_cast<char>(c);
+    }
+    for (const IndexEntry &entry : {IndexEntry{0, 0, ""}, IndexEntry{3, 4, title},
+                                    IndexEntry{123456789012, 5, "  " + title + "  "}}) {
+        Text line = formatIndexLine(entry);
+        ASSERT_TRUE(line.ends_with("\r\n"));
+        line.resize(line.size() - 2);
+        EXPECT_EQ(parseIndexLine(line), entry);
+    }
+}
+
+} // namespace
+} // namespace velmora

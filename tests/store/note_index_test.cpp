@@ -1,0 +1,152 @@
+#include "store/note_index.h"
+
+#include "base/failure.h"
+#include "texttools/title_order.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace velmora {
+namespace {
+
+std::vector<Text> titles(const NoteIndex &index) {
+    std::vector<Text> out;
+    for (int pos = 0; pos < index.count(); ++pos)
+        out.push_back(index.titleAt(pos));
+    return out;
+}
+
+std::vector<int> numbers(const NoteIndex &index) {
+    std::vector<int> out;
+    for (int pos = 0; pos < index.count(); ++pos)
+        out.push_back(index.entryNumberAt(pos));
+    return out;
+}
+
+TEST(NoteIndex, AddKeepsTitleOrderAndPutsEqualTitlesAfterEarlierOnes) {
+    // Windows-1250: \xB9 a-ogonek, \xA5 A-ogonek, \xB3 l-stroke.
+    struct Step {
+        Text title;
+        int position; // where add() puts it
+    };
+    const Step steps[] = {
+        {"b", 0},    {"\xB9", 0}, // a-ogonek sorts before b
+        {"a", 0},    {"A", 1},    // same weight as "a": after it
+        {"\xB3", 4}, {"l", 4},    // l-stroke right after l
+        {"\xA5", 3}, {"a", 2},    // second "a" after "a" and "A"
+        {"B", 6},    {"", 0},     // the empty title first
+        {"b!", 8},   {"b", 8},    // a prefix sorts first
+    };
+    NoteIndex index;
+    for (const Step &s : steps)
+        EXPECT_EQ(index.add({0, 1, s.title}), s.position) << s.title;
+    EXPECT_EQ(titles(index), (std::vector<Text>{"", "a", "A", "a", "\xB9", "\xA5", "b", "B", "b",
+                                                "b!", "l", "\xB3"}));
+    // Entry numbers follow the order of adding.
+    EXPECT_EQ(numbers(index), (std::vector<int>{10, 3, 4, 8, 2, 7, 1, 9, 12, 11, 6, 5}));
+    EXPECT_EQ(index.entryCount(), 12);
+}
+
+// Titles drawn from a few letters in both cases, so that many weigh the same
+// and the tie order is exercised.
+std::vector<IndexEntry> randomEntries(std::mt19937 &rng, int n) {
+    static const char letters[] = {'a', 'A', '\xB9', '\xA5', 'b', 'B', ' ', '1'};
+    std::vector<IndexEntry> entries;
+    for (int i = 0; i < n; ++i) {
+        Text title;
+        for (int len = static_cast<int>(rng() % 4); len > 0; --len)
+            title += letters[rng() % sizeof letters];
+        entries.push_back({static_cast<int64_t>(i), static_cast<int64_t>(rng() % 100), title});
+    }
+    return entries;
+}
+
+TEST(NoteIndex, AddAllGivesTheOrderOfAddingOneByOne) {
+    std::mt19937 rng(42);
+    for (int existing : {0, 1, 300}) {
+        SCOPED_TRACE(existing);
+        const std::vector<IndexEntry> first = randomEntries(rng, existing);
+        const std::vector<IndexEntry> more = randomEntries(rng, 2000);
+        NoteIndex oneByOne;
+        NoteIndex together;
+        for (const IndexEntry &e : first) {
+            oneByOne.add(e);
+            together.add(e);
+        }
+        for (const IndexEntry &e : more)
+            oneByOne.add(e);
+        together.addAll(more);
+        EXPECT_EQ(numbers(together), numbers(oneByOne));
+        EXPECT_EQ(together.usedBytes(), oneByOne.usedBytes());
+        for (int pos = 1; pos < together.count(); ++pos)
+            ASSERT_LE(compareTitles(together.titleAt(pos - 1), together.titleAt(pos)), 0);
+    }
+}
+
+TEST(NoteIndex, UsedBytesCountsOnlyListedEntries) {
+    NoteIndex index;
+    index.addAll({{0, 10, "a"}, {10, 20, "b"}, {30, 5, "c"}});
+    EXPECT_EQ(index.usedBytes(), 35);
+
+    index.setBody(2, 100, 7); // b: 20 -> 7
+    EXPECT_EQ(index.usedBytes(), 22);
+    EXPECT_EQ(index.entry(2), (IndexEntry{100, 7, "b"}));
+
+    index.removeAt(0); // a leaves the list, its entry stays numbered
+    EXPECT_EQ(index.usedBytes(), 12);
+    EXPECT_EQ(index.count(), 2);
+    EXPECT_EQ(index.entryCount(), 3);
+    EXPECT_EQ(titles(index), (std::vector<Text>{"b", "c"}));
+
+    index.setBody(1, 0, 99); // an entry the list no longer names
+    EXPECT_EQ(index.usedBytes(), 12);
+
+    index.clear();
+    EXPECT_TRUE(index.empty());
+    EXPECT_EQ(index.entryCount(), 0);
+    EXPECT_EQ(index.usedBytes(), 0);
+}
+
+TEST(NoteIndex, PositionOfOffsetFindsTheFirstItemWithThatBody) {
+    NoteIndex index;
+    index.addAll({{50, 1, "c"}, {20, 1, "b"}, {20, 1, "a"}, {0, 1, "d"}});
+    EXPECT_EQ(index.positionOfOffset(20), 0);
+    EXPECT_EQ(index.positionOfOffset(50), 2);
+    EXPECT_EQ(index.positionOfOffset(0), 3);
+    EXPECT_EQ(index.positionOfOffset(7), -1);
+}
+
+TEST(NoteIndex, EntriesInListOrderShowTheListsTitles) {
+    NoteIndex index;
+    index.addAll({{0, 1, "zebra"}, {1, 2, "apple"}, {3, 3, "mango"}});
+    index.setTitleAt(0, "yak"); // apple -> yak, not sorted again
+    index.removeAt(1);          // mango
+    EXPECT_EQ(index.entriesInListOrder(),
+              (std::vector<IndexEntry>{{1, 2, "yak"}, {0, 1, "zebra"}}));
+}
+
+TEST(NoteIndex, PositionsAndNumbersOutsideTheListFail) {
+    NoteIndex index;
+    index.addAll({{0, 1, "a"}, {1, 1, "b"}});
+    index.removeAt(1);
+    auto expectFailure = [](auto call) {
+        try {
+            call();
+            ADD_FAILURE() << "no Failure";
+        } catch (const Failure &f) {
+            EXPECT_EQ(f.number, 9);
+            EXPECT_EQ(f.description, "Subscript out of range");
+        }
+    };
+    expectFailure([&] { index.entryAt(-1); });
+    expectFailure([&] { index.entryAt(1); });
+    expectFailure([&] { index.titleAt(1); });
+    expectFailure([&] { index.entry(0); });
+    expectFailure([&] { index.entry(3); });
+    expectFailure([&] { index.removeAt(1); });
+    EXPECT_EQ(index.entry(2).title, "b"); // removed from the list, still numbered
+}
+
+} // namespace
+} // namespace velmora
