@@ -31,12 +31,16 @@ Text indexText(const std::vector<IndexEntry> &entries) {
     return text;
 }
 
+bool exists(const std::string &path) {
+    return namingFile(path, [&] { return fileExists(path); });
+}
+
 // Pack creates the packed body before the packed index and renames the body
 // into place first, so a packed index without a packed body beside it means
 // the body file already holds the packed bodies: that index is the one that
 // describes them.
 bool packHalfDone(const NoteStore &store) {
-    return fileExists(store.packedIndexPath()) && !fileExists(store.packedBodyPath());
+    return exists(store.packedIndexPath()) && !exists(store.packedBodyPath());
 }
 
 void renameInto(const std::string &from, const std::string &to) {
@@ -57,7 +61,7 @@ void finishHalfDonePack(const NoteStore &store) {
 /// packed index goes first: left alone it would read as a half-done pack.
 void discardPackedFiles(const NoteStore &store) {
     for (const std::string &path : {store.packedIndexPath(), store.packedBodyPath()}) {
-        if (fileExists(path))
+        if (exists(path))
             namingFile(path, [&] { fileSystem().remove(path); });
     }
 }
@@ -124,7 +128,7 @@ void NoteStore::RewriteIndex() {
 
 void NoteStore::appendIndexLine(const IndexEntry &entry) {
     Text data;
-    if (fileExists(indPath_)) {
+    if (exists(indPath_)) {
         InputFile index(indPath_);
         const int64_t size = index.size();
         if (size > 0) {
@@ -233,7 +237,7 @@ void NoteStore::Pack(PackStop stop) {
             // failed), the pack is half done: LoadIndex follows the packed
             // index and the next change or open() finishes it.
             try {
-                if (fileExists(packedBody))
+                if (exists(packedBody))
                     discardPackedFiles(*this);
             } catch (const Failure &) {
                 // What is left is undone when the collection is next opened.

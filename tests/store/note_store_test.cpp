@@ -1,7 +1,6 @@
 #include "store/note_store.h"
 
 #include "base/failure.h"
-#include "faulty_file_system.h"
 #include "store_fixture.h"
 #include "texttools/title_order.h"
 
@@ -263,18 +262,18 @@ TEST_F(NoteStoreTest, FailedChangesLeaveTheListAgreeingWithTheFiles) {
         const std::vector<Note> after = readCollection(base);
         ASSERT_NE(before, after) << name;
 
-        for (FsStep step : {FsStep::Open, FsStep::Read, FsStep::Write, FsStep::Sync, FsStep::Close,
-                            FsStep::Rename, FsStep::SyncFolder}) {
-            const int err = step == FsStep::Write ? ENOSPC : EIO;
+        for (FsOp op : kEveryFsOp) {
+            const int err = errnoFor(op);
             for (int k = 1;; ++k) {
-                SCOPED_TRACE(testing::Message() << name << ", " << stepName(step) << " #" << k);
+                SCOPED_TRACE(testing::Message() << name << ", " << opName(op) << " #" << k);
                 writeCollection(base, start);
                 NoteStore store(base);
                 store.open();
-                FaultyFileSystem faulty(step, k, err);
+                FailingFileSystem failing;
+                failing.failAt(op, k, err);
                 bool failed = false;
                 {
-                    ScopedFileSystem installed(faulty);
+                    ScopedFileSystem installed(failing);
                     try {
                         operation(store);
                     } catch (const Failure &f) {
@@ -286,14 +285,14 @@ TEST_F(NoteStoreTest, FailedChangesLeaveTheListAgreeingWithTheFiles) {
                 // operation, so a fault may fire without one.
                 const std::vector<Note> now = readCollection(base);
                 if (failed) {
-                    EXPECT_TRUE(faulty.fired());
+                    EXPECT_TRUE(failing.failed());
                     EXPECT_TRUE(now == before || now == after);
                 } else {
                     EXPECT_EQ(now, after);
                 }
                 EXPECT_EQ(readNotes(store), now);
                 EXPECT_EQ(folderFiles(), pairOnly());
-                if (!faulty.fired())
+                if (!failing.failed())
                     break;
             }
         }

@@ -2,7 +2,6 @@
 
 #include "base/failure.h"
 #include "base/platform.h"
-#include "faulty_file_system.h"
 #include "store_fixture.h"
 
 #include <algorithm>
@@ -240,20 +239,20 @@ TEST_F(PackTest, OpeningAfterACrashAtAnyStepGivesEveryNoteBack) {
 // loses nothing; before the first rename it leaves the pair as it was and
 // no packed file behind.
 TEST_F(PackTest, FailureAtAnyStepLosesNothing) {
-    for (FsStep step : {FsStep::Open, FsStep::Read, FsStep::Write, FsStep::Sync, FsStep::Close,
-                        FsStep::Rename, FsStep::SyncFolder}) {
-        const int err = step == FsStep::Write ? ENOSPC : EIO;
+    for (FsOp op : kEveryFsOp) {
+        const int err = errnoFor(op);
         for (int k = 1;; ++k) {
-            SCOPED_TRACE(testing::Message() << stepName(step) << " #" << k);
+            SCOPED_TRACE(testing::Message() << opName(op) << " #" << k);
             const std::vector<Note> notes = buildWornCollection();
             const std::string indBefore = readFile(ind);
             const std::string txbBefore = readFile(txb);
             NoteStore store(base);
             store.open();
-            FaultyFileSystem faulty(step, k, err);
+            FailingFileSystem failing;
+            failing.failAt(op, k, err);
             bool failed = false;
             {
-                ScopedFileSystem installed(faulty);
+                ScopedFileSystem installed(failing);
                 try {
                     store.Pack();
                 } catch (const Failure &f) {
@@ -262,7 +261,10 @@ TEST_F(PackTest, FailureAtAnyStepLosesNothing) {
                     EXPECT_FALSE(f.path.empty());
                 }
             }
-            if (failed && faulty.renamesBeforeFailure() == 0) {
+            // Nothing renames after a failed Pack, so the renames counted are
+            // the ones tried before the failure, the failing one included.
+            const int renamesDone = failing.calls(FsOp::Rename) - (op == FsOp::Rename ? 1 : 0);
+            if (failed && renamesDone == 0) {
                 EXPECT_EQ(readFile(ind), indBefore);
                 EXPECT_EQ(readFile(txb), txbBefore);
                 EXPECT_EQ(folderFiles(), pairOnly());
@@ -274,11 +276,24 @@ TEST_F(PackTest, FailureAtAnyStepLosesNothing) {
 
             EXPECT_EQ(readCollection(base), notes);
             EXPECT_EQ(folderFiles(), pairOnly());
-            if (!faulty.fired())
+            if (!failing.failed())
                 break;
         }
     }
 }
+
+// Lets the first rename through and fails every later one.
+class LaterRenamesFail : public FailingFileSystem {
+public:
+    void rename(const std::string &from, const std::string &to) override {
+        if (++renames_ > 1)
+            throw failureFromErrno(EIO);
+        FailingFileSystem::rename(from, to);
+    }
+
+private:
+    int renames_ = 0;
+};
 
 // When the second rename keeps failing, the body file already holds the
 // packed bodies: the list follows the packed index, and the next change
@@ -287,9 +302,9 @@ TEST_F(PackTest, AHalfDonePackIsFollowedAndFinishedByTheNextChange) {
     const std::vector<Note> notes = buildWornCollection();
     NoteStore store(base);
     store.open();
-    FaultyFileSystem faulty(FsStep::Rename, 2, EIO, /*sticky=*/true);
+    LaterRenamesFail failing;
     {
-        ScopedFileSystem installed(faulty);
+        ScopedFileSystem installed(failing);
         EXPECT_THROW(store.Pack(), Failure);
         EXPECT_EQ(readNotes(store), notes);
         EXPECT_THROW(store.saveAsNew("lost?", "late"), Failure);
