@@ -20,9 +20,9 @@ EditorSettings parseEditorSettings(std::string_view contents) {
 }
 
 Text plainNumber(double value) {
-    char buf[64];
+    char buf[400]; // room for the widest fixed form of a double
     // Shortest form that reads back to the same value, locale-independent.
-    auto result = std::to_chars(buf, buf + sizeof buf, value);
+    auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
     return Text(buf, result.ptr);
 }
 
