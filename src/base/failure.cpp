@@ -5,7 +5,11 @@
 namespace velmora {
 
 std::string Failure::message() const {
-    return description + " (" + std::to_string(number) + ")";
+    std::string out = description;
+    out += " (";
+    out += std::to_string(number);
+    out += ')';
+    return out;
 }
 
 Failure failureFromErrno(int err) { return Failure(err, std::strerror(err)); }

@@ -24,10 +24,10 @@ Text formatIndexLine(const IndexEntry &entry) {
     Text line;
     line.reserve(offset.size() + length.size() + entry.title.size() + 4);
     line += offset;
-    // The length is written as a number field: its sign position (a blank
-    // for a value that is not negative) in front and a blank behind.
-    if (entry.length >= 0)
-        line += ' ';
+    // The length is a number field with a blank behind it. A negative length
+    // (only ever read from a damaged index) also keeps the blank in front, so
+    // that its line still reads back as the same entry after a rewrite.
+    line += ' ';
     line += length;
     line += ' ';
     line += entry.title;

@@ -24,7 +24,7 @@ struct IndexEntry {
 std::optional<IndexEntry> parseIndexLine(std::string_view line);
 
 /// The line of `entry` with its CR LF: the offset, a blank, the length, a
-/// blank, the title. A negative length keeps its sign in place of the blank.
+/// blank, the title.
 Text formatIndexLine(const IndexEntry &entry);
 
 } // namespace velmora

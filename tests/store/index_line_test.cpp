@@ -46,11 +46,14 @@ TEST(FormatIndexLine, WritesOffsetSignedLengthAndTitle) {
         {{0, 118, "Shopping list"}, "0 118 Shopping list\r\n"},
         {{12, 0, ""}, "12 0 \r\n"},
         {{99999999999, 1, " x y "}, "99999999999 1  x y \r\n"},
-        // The sign takes the place of the blank in front of the length.
-        {{5, -3, "t"}, "5-3 t\r\n"},
+        // A negative length (from a damaged index) keeps both blanks, so the
+        // line reads back as the same entry.
+        {{5, -3, "t"}, "5 -3 t\r\n"},
     };
-    for (const auto &[entry, line] : cases)
+    for (const auto &[entry, line] : cases) {
         EXPECT_EQ(formatIndexLine(entry), line);
+        EXPECT_EQ(parseIndexLine(line.substr(0, line.size() - 2)), entry) << line;
+    }
 }
 
 TEST(IndexLine, RoundTripsEveryTitleByte) {
