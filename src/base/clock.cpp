@@ -18,6 +18,8 @@ std::string LocalDateTime::timeText() const {
     return buf;
 }
 
-LocalDateTime SystemClock::now() const { return platform::localNow(); }
+LocalDateTime SystemClock::now() const {
+    return platform::localNow();
+}
 
 } // namespace velmora

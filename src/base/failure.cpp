@@ -12,6 +12,8 @@ std::string Failure::message() const {
     return out;
 }
 
-Failure failureFromErrno(int err) { return Failure(err, std::strerror(err)); }
+Failure failureFromErrno(int err) {
+    return Failure(err, std::strerror(err));
+}
 
 } // namespace velmora

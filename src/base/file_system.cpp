@@ -9,10 +9,16 @@ FileSystem *installed = nullptr;
 
 } // namespace
 
-FileSystem &fileSystem() { return installed ? *installed : platform::realFileSystem(); }
+FileSystem &fileSystem() {
+    return installed ? *installed : platform::realFileSystem();
+}
 
-ScopedFileSystem::ScopedFileSystem(FileSystem &fs) : previous_(installed) { installed = &fs; }
+ScopedFileSystem::ScopedFileSystem(FileSystem &fs) : previous_(installed) {
+    installed = &fs;
+}
 
-ScopedFileSystem::~ScopedFileSystem() { installed = previous_; }
+ScopedFileSystem::~ScopedFileSystem() {
+    installed = previous_;
+}
 
 } // namespace velmora

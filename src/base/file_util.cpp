@@ -6,8 +6,8 @@
 namespace velmora {
 
 InputFile::InputFile(const std::string &path)
-    : path_(path),
-      handle_(namingFile(path, [&] { return fileSystem().open(path, FileSystem::OpenMode::Read); })) {
+    : path_(path), handle_(namingFile(
+                       path, [&] { return fileSystem().open(path, FileSystem::OpenMode::Read); })) {
     try {
         size_ = namingFile(path, [&] { return fileSystem().size(handle_); });
     } catch (...) {
@@ -108,9 +108,13 @@ void createFileIfMissing(const std::string &path) {
     out.close();
 }
 
-bool fileExists(const std::string &path) { return fileSystem().exists(path); }
+bool fileExists(const std::string &path) {
+    return fileSystem().exists(path);
+}
 
-int64_t fileSizeOf(const std::string &path) { return InputFile(path).size(); }
+int64_t fileSizeOf(const std::string &path) {
+    return InputFile(path).size();
+}
 
 std::string folderOf(const std::string &path) {
     for (size_t i = path.size(); i > 0; --i) {

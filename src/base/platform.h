@@ -24,6 +24,8 @@ void changeFolder(const std::string &folder);
 inline constexpr char kSeparator = '/';
 
 /// Whether `c` separates folders in a path on this platform.
-inline bool isSeparator(char c) { return c == '/'; }
+inline bool isSeparator(char c) {
+    return c == '/';
+}
 
 } // namespace velmora::platform

@@ -12,7 +12,9 @@
 namespace velmora::platform {
 namespace {
 
-[[noreturn]] void throwErrno() { throw failureFromErrno(errno); }
+[[noreturn]] void throwErrno() {
+    throw failureFromErrno(errno);
+}
 
 class PosixFileSystem final : public FileSystem {
 public:

@@ -9,8 +9,12 @@
 namespace velmora {
 namespace {
 
-bool isSkipped(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isSkipped(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The power of ten of the first significant digit of a compacted number
 // (sign, digits, ".", digits, optional "e" exponent), with the exponent
@@ -118,6 +122,8 @@ int32_t readInt32(std::string_view s) {
     return static_cast<int32_t>(v);
 }
 
-int64_t readInt64(std::string_view s) { return roundHalfEven(readNumber(s)); }
+int64_t readInt64(std::string_view s) {
+    return roundHalfEven(readNumber(s));
+}
 
 } // namespace velmora

@@ -9,7 +9,9 @@ namespace velmora::editor {
 EditorSettings parseEditorSettings(std::string_view contents) {
     EditorSettings settings;
     std::vector<std::string_view> lines = splitLines(contents);
-    auto line = [&](size_t i) { return i < lines.size() ? trimBlanks(lines[i]) : std::string_view(); };
+    auto line = [&](size_t i) {
+        return i < lines.size() ? trimBlanks(lines[i]) : std::string_view();
+    };
     if (!line(0).empty())
         settings.fontName = Text(line(0));
     if (!line(1).empty())

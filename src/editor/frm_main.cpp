@@ -182,7 +182,9 @@ bool FrmMain::Form_Load(const QString &commandLine) {
     return LoadFiles(x);
 }
 
-void FrmMain::endProgram() { endProgram_(); }
+void FrmMain::endProgram() {
+    endProgram_();
+}
 
 void FrmMain::readSettingsFile() {
     Text contents;

@@ -16,10 +16,10 @@
 #include "editor/collection_name.h"
 #include "store/note_store.h"
 
-#include <QListView>
-#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -88,8 +88,8 @@ public:
     QLabel *lblSearch;
     QLineEdit *txtSearch;
     ui::CommandButton *cmdNew, *cmdGet, *cmdStrip, *cmdLeading, *cmdParg, *cmdConvert, *cmdChInp,
-        *cmdCh, *cmdFind, *cmdFontMinus, *cmdFontBold, *cmdFontPlus, *cmdFont, *cmdScroll,
-        *cmdSave, *cmdRen, *cmdDelete, *cmdSaveAs, *cmdPack, *cmdHelp;
+        *cmdCh, *cmdFind, *cmdFontMinus, *cmdFontBold, *cmdFontPlus, *cmdFont, *cmdScroll, *cmdSave,
+        *cmdRen, *cmdDelete, *cmdSaveAs, *cmdPack, *cmdHelp;
     ui::ClickLabel *lblStatus;
     QLineEdit *txtTitle;
     QListWidget *lstFont;

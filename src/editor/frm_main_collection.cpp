@@ -16,7 +16,9 @@
 namespace velmora::editor {
 namespace {
 
-Text groupSeparator() { return ui::toText(QLocale().groupSeparator()); }
+Text groupSeparator() {
+    return ui::toText(QLocale().groupSeparator());
+}
 
 /// Guards a reset of the list model around a change of the index.
 class ModelChange {
@@ -107,9 +109,9 @@ void FrmMain::ShowTxbSize() {
         // A body file that vanished shows as empty; the next command that
         // needs it reports the failure.
     }
-    lblFile->setText(ui::toQString(statusLineText(store_->index().count(), size,
-                                                  store_->index().usedBytes(), collectionName_,
-                                                  collectionDir_, groupSeparator())));
+    lblFile->setText(
+        ui::toQString(statusLineText(store_->index().count(), size, store_->index().usedBytes(),
+                                     collectionName_, collectionDir_, groupSeparator())));
     lblFile->adjustSize();
 }
 

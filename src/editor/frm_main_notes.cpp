@@ -161,6 +161,8 @@ void FrmMain::cmdRen_Click() {
     }
     selectQuietly(newPos);
     currentIndex_ = newPos;
+    if (newPos >= 0)
+        ShowNoteNumberAndSize(); // the note's number follows its new place
 }
 
 void FrmMain::cmdDelete_Click() {

@@ -19,7 +19,8 @@ Text firstLineOf(std::string_view selected) {
 
 Text groupThousands(int64_t value, std::string_view separator) {
     // The magnitude as unsigned, so that the smallest int64_t has one too.
-    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    uint64_t magnitude =
+        value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     std::string digits = std::to_string(magnitude);
     Text out;
     for (size_t i = 0; i < digits.size(); ++i) {
@@ -33,8 +34,8 @@ Text groupThousands(int64_t value, std::string_view separator) {
 Text statusLineText(int64_t noteCount, int64_t bodyFileSize, int64_t usedBytes,
                     std::string_view collectionName, std::string_view collectionDir,
                     std::string_view separator) {
-    Text out = std::to_string(noteCount) + " notes  " + groupThousands(bodyFileSize, separator) +
-               " bytes";
+    Text out =
+        std::to_string(noteCount) + " notes  " + groupThousands(bodyFileSize, separator) + " bytes";
     int64_t unused = bodyFileSize - usedBytes;
     if (unused != 0)
         out += " (" + groupThousands(unused, separator) + " unused)";

@@ -15,6 +15,8 @@ namespace velmora {
 /// otherwise.
 int compareTitles(std::string_view a, std::string_view b);
 
-inline bool titleLess(std::string_view a, std::string_view b) { return compareTitles(a, b) < 0; }
+inline bool titleLess(std::string_view a, std::string_view b) {
+    return compareTitles(a, b) < 0;
+}
 
 } // namespace velmora

@@ -96,15 +96,20 @@ NoteTextArea::NoteTextArea(bool wrap, QWidget *parent) : QPlainTextEdit(parent) 
     setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
     // The selection stays visible while another control has the focus.
     QPalette p = palette();
-    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::Highlight,
+               p.color(QPalette::Active, QPalette::Highlight));
     p.setColor(QPalette::Inactive, QPalette::HighlightedText,
                p.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(p);
 }
 
-Text NoteTextArea::text() const { return fromDisplayText(document()->toRawText()); }
+Text NoteTextArea::text() const {
+    return fromDisplayText(document()->toRawText());
+}
 
-void NoteTextArea::setText(const Text &text) { setPlainText(toDisplayText(text)); }
+void NoteTextArea::setText(const Text &text) {
+    setPlainText(toDisplayText(text));
+}
 
 int64_t NoteTextArea::selectionStart() const {
     return toCorePosition(text(), textCursor().selectionStart());
@@ -113,7 +118,8 @@ int64_t NoteTextArea::selectionStart() const {
 int64_t NoteTextArea::selectionLength() const {
     Text all = text();
     QTextCursor cursor = textCursor();
-    return toCorePosition(all, cursor.selectionEnd()) - toCorePosition(all, cursor.selectionStart());
+    return toCorePosition(all, cursor.selectionEnd()) -
+           toCorePosition(all, cursor.selectionStart());
 }
 
 Text NoteTextArea::selectedText() const {

@@ -100,8 +100,7 @@ DialogAnswer QtDialogs::message(const Text &text, MessageIcon icon, MessageButto
     }
 }
 
-Text QtDialogs::ask(const Text &prompt, const Text &title, const Text &defaultAnswer,
-                    bool masked) {
+Text QtDialogs::ask(const Text &prompt, const Text &title, const Text &defaultAnswer, bool masked) {
     QInputDialog dialog(parent_);
     dialog.setWindowTitle(titleOrProgramName(title));
     dialog.setLabelText(toQString(prompt));
@@ -121,6 +120,8 @@ Text QtDialogs::maskedInput(const Text &prompt, const Text &title, const Text &d
     return ask(prompt, title, defaultAnswer, true);
 }
 
-void QtDialogs::beep() { QApplication::beep(); }
+void QtDialogs::beep() {
+    QApplication::beep();
+}
 
 } // namespace velmora::ui

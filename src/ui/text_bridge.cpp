@@ -20,13 +20,14 @@ Text toText(const QString &text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         char16_t unit = data[i].unicode();
         bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
-        out[static_cast<size_t>(i)] =
-            static_cast<char>(surrogate ? '?' : unicodeToWin1250(unit));
+        out[static_cast<size_t>(i)] = static_cast<char>(surrogate ? '?' : unicodeToWin1250(unit));
     }
     return out;
 }
 
-std::string toNativePath(const QString &path) { return QFile::encodeName(path).toStdString(); }
+std::string toNativePath(const QString &path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 QString fromNativePath(const std::string &path) {
     return QFile::decodeName(QByteArray::fromStdString(path));

@@ -12,9 +12,13 @@ double pixelsPerTwip() {
     return dpi / 1440.0;
 }
 
-int twipsToPixels(double twips) { return static_cast<int>(std::lround(twips * pixelsPerTwip())); }
+int twipsToPixels(double twips) {
+    return static_cast<int>(std::lround(twips * pixelsPerTwip()));
+}
 
-double pixelsToTwips(int pixels) { return pixels / pixelsPerTwip(); }
+double pixelsToTwips(int pixels) {
+    return pixels / pixelsPerTwip();
+}
 
 QRect twipsRect(double left, double top, double width, double height) {
     return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),

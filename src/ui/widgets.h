@@ -37,7 +37,9 @@ protected:
 };
 
 /// A colour given as 0xRRGGBB.
-inline QColor rgb(unsigned value) { return QColor::fromRgb(value >> 16, (value >> 8) & 0xFF, value & 0xFF); }
+inline QColor rgb(unsigned value) {
+    return QColor::fromRgb(value >> 16, (value >> 8) & 0xFF, value & 0xFF);
+}
 
 /// Fills the background of `widget` (a label, button or text box) with `color`.
 void setBackColor(QWidget *widget, const QColor &color);

@@ -70,8 +70,9 @@ protected:
         for (QEvent::Type type :
              {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
               QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
-            Qt::MouseButtons held =
-                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+            Qt::MouseButtons held = type == QEvent::MouseButtonRelease
+                                        ? Qt::NoButton
+                                        : Qt::MouseButtons(Qt::LeftButton);
             QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
             QApplication::sendEvent(widget, &event);
         }

@@ -236,6 +236,7 @@ TEST_F(EditorTest, RenameMovesTheNoteAndKeepsItSelected) {
     EXPECT_EQ(w().currentIndex(), 2);
     EXPECT_EQ(w().selectedPosition(), 2);
     EXPECT_EQ(shownText(), "one");
+    EXPECT_EQ(sizeLabel(), "(3) 3");
     EXPECT_FALSE(w().textChanged());
 }
 

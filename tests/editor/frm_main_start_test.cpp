@@ -8,7 +8,9 @@
 namespace velmora::test {
 namespace {
 
-bool exists(const std::string &path) { return std::filesystem::exists(path); }
+bool exists(const std::string &path) {
+    return std::filesystem::exists(path);
+}
 
 TEST_F(EditorTest, NoCommandLineOpensNotesInTheCurrentFolderCreatingIt) {
     ASSERT_TRUE(start(""));
@@ -32,8 +34,8 @@ TEST_F(EditorTest, QuotedNameWithBlanksAndAnyCaseExtensionOpensThePair) {
 }
 
 TEST_F(EditorTest, WrongExtensionShowsTheNameAndEndsAtOnce) {
-    dialogs.expectMessage("notes.txt\nis not .ind or .txb", MessageIcon::None,
-                          MessageButtons::Ok, DialogAnswer::Ok);
+    dialogs.expectMessage("notes.txt\nis not .ind or .txb", MessageIcon::None, MessageButtons::Ok,
+                          DialogAnswer::Ok);
     EXPECT_FALSE(start("notes.txt"));
     EXPECT_EQ(endCalls, 1);
     EXPECT_FALSE(exists(folder.file("notes.ind")));

@@ -6,7 +6,9 @@
 namespace velmora::test {
 namespace {
 
-FileSystem &real() { return platform::realFileSystem(); }
+FileSystem &real() {
+    return platform::realFileSystem();
+}
 
 } // namespace
 
@@ -23,7 +25,8 @@ void FailingFileSystem::step(Op op) {
     ++counts_[static_cast<size_t>(Op::Any)];
     if (failAtCall_ == 0 || failed_)
         return;
-    if (counts_[static_cast<size_t>(failOp_)] == failAtCall_ && (failOp_ == Op::Any || failOp_ == op)) {
+    if (counts_[static_cast<size_t>(failOp_)] == failAtCall_ &&
+        (failOp_ == Op::Any || failOp_ == op)) {
         failed_ = true;
         throw failureFromErrno(err_);
     }

@@ -12,7 +12,9 @@ const char *kindName(int kind) {
 
 } // namespace
 
-ScriptedDialogs::~ScriptedDialogs() { verifyDone(); }
+ScriptedDialogs::~ScriptedDialogs() {
+    verifyDone();
+}
 
 ScriptedDialogs &ScriptedDialogs::expectMessage(const Text &text, DialogAnswer answer) {
     Expected e = expectation(Kind::Message, text);
@@ -78,7 +80,8 @@ DialogAnswer ScriptedDialogs::message(const Text &text, MessageIcon icon, Messag
     expected_.pop_front();
     EXPECT_EQ(e.text, text) << "message box text";
     if (e.icon) {
-        EXPECT_EQ(static_cast<int>(*e.icon), static_cast<int>(icon)) << "icon of \"" << text << "\"";
+        EXPECT_EQ(static_cast<int>(*e.icon), static_cast<int>(icon))
+            << "icon of \"" << text << "\"";
     }
     if (e.buttons) {
         EXPECT_EQ(static_cast<int>(*e.buttons), static_cast<int>(buttons))

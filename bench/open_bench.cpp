@@ -1,4 +1,6 @@
-// Opening, reading and saving a collection of 100,000 notes.
+#include <cstdlib>
+// Opening, reading and saving a collection of 100,000 notes, in the store
+// and in the editor's window (offscreen).
 //
 // A deterministic collection (Polish-like titles in Windows-1250, an index
 // file of about 3 MB) is generated once in a temporary folder. The peer reads
@@ -8,7 +10,11 @@
 // measure one append (saveAsNew) and one append plus a rewrite of the index
 // (saveInPlace), each made durable.
 #include "base/file_util.h"
+#include "editor/frm_main.h"
 #include "store/note_store.h"
+#include "ui/note_text_area.h"
+
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -148,6 +154,31 @@ void BM_OpenAndReadFirstNote(benchmark::State &state) {
 }
 BENCHMARK(BM_OpenAndReadFirstNote)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Answers no dialog: opening the benchmark's collection asks nothing.
+class NoDialogs : public velmora::Dialogs {
+public:
+    velmora::DialogAnswer message(const Text &text, velmora::MessageIcon, velmora::MessageButtons,
+                                  velmora::DialogAnswer, const Text &) override {
+        std::fprintf(stderr, "unexpected message: %s\n", text.c_str());
+        std::abort();
+    }
+    Text input(const Text &, const Text &, const Text &) override { std::abort(); }
+    Text maskedInput(const Text &, const Text &, const Text &) override { std::abort(); }
+    void beep() override {}
+};
+
+void BM_EditorOpenAndShowFirstNote(benchmark::State &state) {
+    const QString base = QString::fromStdString(collection().base());
+    NoDialogs dialogs;
+    for (auto _ : state) {
+        velmora::editor::FrmMain window(dialogs, QString("/nonexistent"));
+        window.Form_Load(base);
+        benchmark::DoNotOptimize(window.activeTextArea()->document());
+        state.counters["notes"] = window.store()->index().count();
+    }
+}
+BENCHMARK(BM_EditorOpenAndShowFirstNote)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_SaveAsNew(benchmark::State &state) {
     NoteStore store(collection().scratchCopy("SaveAsNew"));
     store.open();
@@ -181,14 +212,17 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
-    void printRatio() const {
+    void printRatios() const {
         const auto peer = millis_.find("BM_PeerReadAndSortTitles");
-        const auto open = millis_.find("BM_OpenAndReadFirstNote");
-        if (peer == millis_.end() || open == millis_.end())
+        if (peer == millis_.end())
             return;
-        std::printf("\nopen + first note / peer read + sort = %.2f (%.1f ms / %.1f ms; team "
-                    "target <= 3)\n",
-                    open->second / peer->second, open->second, peer->second);
+        for (const char *name : {"BM_OpenAndReadFirstNote", "BM_EditorOpenAndShowFirstNote"}) {
+            const auto open = millis_.find(name);
+            if (open == millis_.end())
+                continue;
+            std::printf("%s / peer read + sort = %.2f (%.1f ms / %.1f ms; target <= 3)\n", name,
+                        open->second / peer->second, open->second, peer->second);
+        }
     }
 
 private:
@@ -198,13 +232,16 @@ private:
 } // namespace
 
 int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     collection(); // generated once, before any measurement
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
+    std::printf("\n");
+    reporter.printRatios();
     benchmark::Shutdown();
     return 0;
 }
