@@ -18,6 +18,10 @@ std::string LocalDateTime::timeText() const {
     return buf;
 }
 
+std::string Clock::generalDateTime(const LocalDateTime &t) const {
+    return t.dateText() + " " + t.timeText();
+}
+
 LocalDateTime SystemClock::now() const {
     return platform::localNow();
 }

@@ -2,7 +2,8 @@
 //
 // Run logs, export headers and the generator stamp their output with the
 // time; going through this port lets tests fix it. Implementations:
-// SystemClock (below) and FixedClock (tests/support, with setNow).
+// SystemClock (below), QtClock (src/ui, the locale's date format) and
+// FixedClock (tests/support, with setNow).
 #pragma once
 
 #include <string>
@@ -29,6 +30,11 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual LocalDateTime now() const = 0;
+
+    /// `t` as the user's general date-and-time text (short date, long time).
+    /// The default is "yyyy-mm-dd hh:nn:ss"; the window layer's clock follows
+    /// the system locale.
+    virtual std::string generalDateTime(const LocalDateTime &t) const;
 };
 
 /// The machine's local time.
