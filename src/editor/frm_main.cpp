@@ -3,18 +3,24 @@
 #include "base/file_util.h"
 #include "base/platform.h"
 #include "editor/editor_settings.h"
+#include "editor/help_text.h"
 #include "texttools/char_tables.h"
+#include "texttools/win1250.h"
 #include "ui/note_list_model.h"
 #include "ui/note_text_area.h"
+#include "ui/qo_help.h"
+#include "ui/qt_clock.h"
 #include "ui/text_bridge.h"
 #include "ui/twips.h"
 #include "ui/widgets.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontInfo>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QResizeEvent>
+#include <cerrno>
 #include <cstdlib>
 
 namespace velmora::editor {
@@ -28,11 +34,20 @@ constexpr const char *kVersion = "5.1.27";
 constexpr double kDesignWidth = 10836;
 constexpr double kDesignHeight = 5640;
 
+// Width of the help window's text, in twips.
+constexpr double kHelpWidth = 6300;
+
+const Clock &systemClock() {
+    static const ui::QtClock clock;
+    return clock;
+}
+
 } // namespace
 
 FrmMain::FrmMain(Dialogs &dialogs, const QString &programFolder, QWidget *parent)
     : QWidget(parent), dialogs_(dialogs), programFolder_(programFolder),
-      endProgram_([] { std::_Exit(1); }) {
+      endProgram_([] { std::_Exit(1); }), clock_(&systemClock()),
+      help_(std::make_unique<ui::QoHelp>()) {
     setObjectName("frmMain");
     createControls();
 }
@@ -161,6 +176,18 @@ void FrmMain::createControls() {
     connect(cmdRen, &QPushButton::clicked, this, &FrmMain::cmdRen_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &FrmMain::cmdDelete_Click);
     connect(cmdPack, &QPushButton::clicked, this, &FrmMain::cmdPack_Click);
+    connect(cmdHelp, &ui::CommandButton::mouseDown, this,
+            [this](Qt::MouseButton button) { cmdHelp_MouseDown(button); });
+    connect(cmdFont, &QPushButton::clicked, this, &FrmMain::cmdFont_Click);
+    connect(cmdFont, &ui::CommandButton::mouseDown, this,
+            [this](Qt::MouseButton button) { cmdFont_MouseDown(button); });
+    connect(lstFont, &QListWidget::itemDoubleClicked, this, &FrmMain::lstFont_DblClick);
+    lstFont->installEventFilter(this);
+    connect(cmdFontPlus, &QPushButton::clicked, this, &FrmMain::cmdFontPlus_Click);
+    connect(cmdFontMinus, &QPushButton::clicked, this, &FrmMain::cmdFontMinus_Click);
+    connect(cmdFontBold, &QPushButton::clicked, this, &FrmMain::cmdFontBold_Click);
+    connect(cmdScroll, &QPushButton::clicked, this, &FrmMain::cmdScroll_Click);
+    txtSearch->installEventFilter(this);
 
     setTabOrder(lstI, txtSearch);
     setTabOrder(txtSearch, txtTitle);
@@ -169,7 +196,7 @@ void FrmMain::createControls() {
 }
 
 bool FrmMain::Form_Load(const QString &commandLine) {
-    setWindowTitle(QString("%1: %2").arg(kProgramName, kProgramTitle));
+    help_->Ini(this, kProgramName, kProgramTitle, kVersion, kEditorHelpText, kHelpWidth);
     versionText_ = std::string(kProgramName) + " " + kVersion;
     logFileName_ = "_Velmora.log";
     helpCommand_ = joinPath(ui::toNativePath(programFolder_), "VelmoraHelp");
@@ -219,27 +246,33 @@ void FrmMain::writeSettingsFile() {
     }
 }
 
-int FrmMain::GetBold() const {
-    const QFont font = activeTextArea()->font();
-    return (font.italic() ? 1 : 0) + (font.bold() ? 2 : 0);
+void FrmMain::Help() {
+    help_->Help();
 }
 
-void FrmMain::SetBoldAndItalic(int ii) {
-    QFont font = activeTextArea()->font();
-    font.setItalic((ii & 1) != 0);
-    font.setBold((ii & 2) != 0);
-    activeTextArea()->setFont(font);
-    cmdFontBold->setText(QString(font.italic() ? "i" : "") + (font.bold() ? "b" : ""));
+void FrmMain::cmdHelp_MouseDown(Qt::MouseButton button) {
+    if (button == Qt::RightButton)
+        ShellHelp();
+    else
+        Help();
 }
 
-void FrmMain::SetcmdFontToolTip() {
-    const QFont font = activeTextArea()->font();
-    QString tip = font.family() + " " + ui::toQString(plainNumber(font.pointSizeF()));
-    if (font.bold())
-        tip += " bold";
-    if (font.italic())
-        tip += " italic";
-    cmdFont->setToolTip(tip);
+RunLog FrmMain::runLog() {
+    return RunLog(dialogs_, *clock_, versionText_, logFileName_);
+}
+
+void FrmMain::ShellHelp() {
+    const QString program = ui::fromNativePath(helpCommand_);
+    const QFileInfo info(program);
+    std::optional<Failure> failure;
+    if (!info.exists())
+        failure = failureFromErrno(ENOENT);
+    else if (info.isDir() || !info.isExecutable())
+        failure = failureFromErrno(EACCES);
+    else if (!QProcess::startDetached(program, {}))
+        failure = failureFromErrno(ENOEXEC);
+    if (failure)
+        runLog().ShowErrorAndLog(*failure, "When loading help: ", utf8ToWin1250(helpCommand_));
 }
 
 void FrmMain::resizeEvent(QResizeEvent *event) {
@@ -270,10 +303,29 @@ void FrmMain::closeEvent(QCloseEvent *event) {
         return;
     }
     writeSettingsFile();
+    help_->hide();
     event->accept();
 }
 
 bool FrmMain::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == txtSearch && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            txtSearch_Enter();
+            return true;
+        }
+        return false;
+    }
+    if (watched == lstFont) {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            EndFontChange();
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut && lstFont->isVisible())
+            EndFontChange();
+        return false;
+    }
     if (watched != txtTitle)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {

@@ -6,15 +6,18 @@
 // Dialogs port asks the user. The routines keep the names the rest of the
 // editor knows them by (LoadFiles, PossiblySaveText, SaveThisText, ...).
 //
-// The class is split over three files: frm_main.cpp (controls, start-up,
-// layout, settings, closing), frm_main_collection.cpp (opening a collection,
-// the list, the labels, Pack) and frm_main_notes.cpp (the note commands).
+// The class is split over several files: frm_main.cpp (controls, start-up,
+// layout, settings, help, closing), frm_main_collection.cpp (opening a
+// collection, the list, the labels, Pack), frm_main_notes.cpp (the note
+// commands), frm_main_search.cpp (the search box) and frm_main_font.cpp (the
+// font buttons and word wrap).
 #pragma once
 
 #include "base/dialogs.h"
 #include "base/failure.h"
 #include "editor/collection_name.h"
 #include "store/note_store.h"
+#include "store/run_log.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +33,7 @@ class ClickLabel;
 class CommandButton;
 class NoteListModel;
 class NoteTextArea;
+class QoHelp;
 } // namespace velmora::ui
 
 namespace velmora::editor {
@@ -51,6 +55,8 @@ public:
     /// How the program ends at once, without any closing step. The default
     /// leaves the process immediately; tests record the call instead.
     void setEndProgram(std::function<void()> endProgram) { endProgram_ = std::move(endProgram); }
+    /// The clock of run-log records; the system's by default.
+    void setClock(const Clock &clock) { clock_ = &clock; }
 
     // Opening a collection and showing notes.
     bool LoadFiles(const std::string &x);
@@ -64,10 +70,20 @@ public:
     void NoNoteSelected();
     Text TakeFirstLineOfSelectedText() const;
 
-    // Fonts of the text area in use.
+    // Fonts of the text area in use, and word wrap.
     int GetBold() const;
     void SetBoldAndItalic(int ii);
     void SetcmdFontToolTip();
+    void EndFontChange();
+    /// The character set of the text area in use (kept with its font).
+    int charSet() const { return charSets_[activeText_]; }
+
+    // Help.
+    void Help();
+    void ShellHelp();
+    ui::QoHelp *helpWindow() const { return help_.get(); }
+    /// Warnings and errors of long commands, shown and logged.
+    RunLog runLog();
 
     // Window state, for the editor's other parts and for tests.
     const NoteStore *store() const { return store_.get(); }
@@ -78,6 +94,7 @@ public:
     bool keepWorkFiles() const { return keepWorkFiles_; }
     const std::string &collectionBase() const { return collectionBase_; }
     const std::string &helpCommand() const { return helpCommand_; }
+    const Text &findText() const { return findText_; }
     /// The list position selected in lstI, -1 when none.
     int selectedPosition() const;
 
@@ -115,6 +132,23 @@ private:
     void cmdPack_Click();
     void txtTitle_Click();
     void txtTitle_DblClick();
+    void txtSearch_Enter();
+    void cmdHelp_MouseDown(Qt::MouseButton button);
+
+    void cmdFont_Click();
+    void cmdFont_MouseDown(Qt::MouseButton button);
+    void lstFont_DblClick();
+    void cmdFontPlus_Click();
+    void cmdFontMinus_Click();
+    /// Steps the size of the text area in use to the next size the font
+    /// really changes to, `direction` +1 or -1; beeps at the limits.
+    void stepFontSize(int direction);
+    void cmdFontBold_Click();
+    void cmdScroll_Click();
+
+    /// Reads the note at list position `pos` and shows it (the list click
+    /// after its offer to save).
+    void showNote(int pos);
 
     /// Opens the collection `name` in place of the current one.
     bool openCollection(const CollectionName &name);
@@ -134,6 +168,8 @@ private:
     Dialogs &dialogs_;
     QString programFolder_;
     std::function<void()> endProgram_;
+    const Clock *clock_;
+    std::unique_ptr<ui::QoHelp> help_;
     std::unique_ptr<NoteStore> store_;
     ui::NoteListModel *model_ = nullptr;
 
@@ -145,6 +181,8 @@ private:
     Text logFileName_;
     Text findText_;
     int activeText_ = 0;
+    std::array<int, 2> charSets_{238, 238};
+    bool endingFontChange_ = false;
     int currentIndex_ = -1;
     int64_t noteLength_ = 0;
     bool textChanged_ = false;

@@ -151,8 +151,11 @@ void FrmMain::lstI_Click() {
     if (PossiblySaveText())
         return;
     const int pos = selectedPosition();
-    if (pos < 0)
-        return;
+    if (pos >= 0)
+        showNote(pos);
+}
+
+void FrmMain::showNote(int pos) {
     currentIndex_ = pos;
     noteLength_ = store_->index().entryAt(pos).length;
     Text body;

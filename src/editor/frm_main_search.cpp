@@ -1,0 +1,40 @@
+// FrmMain: the search box, which finds the next note holding a string.
+#include "editor/frm_main.h"
+
+#include "store/note_search.h"
+#include "ui/note_text_area.h"
+#include "ui/text_bridge.h"
+
+namespace velmora::editor {
+
+void FrmMain::txtSearch_Enter() {
+    const Text s(trimBlanks(ui::toText(txtSearch->text())));
+    if (s.empty() || store_->index().empty())
+        return;
+    if (PossiblySaveText())
+        return;
+    int from = selectedPosition() + 1;
+    if (from >= store_->index().count())
+        from = 0;
+    SearchHit hit;
+    try {
+        InputFile body(store_->txbPath());
+        hit = searchBodies(*store_, body, s, from);
+    } catch (const Failure &f) {
+        showFailure(f);
+        return;
+    }
+    if (hit.position < 0) {
+        dialogs_.message("String:\n" + s + "\nNot found");
+        return;
+    }
+    currentIndex_ = hit.position;
+    if (hit.position == selectedPosition())
+        showNote(hit.position); // selecting it again would not show it again
+    else
+        selectListPosition(hit.position);
+    activeTextArea()->setSelection(hit.offset, static_cast<int64_t>(s.size()));
+    findText_ = s;
+}
+
+} // namespace velmora::editor
