@@ -1,0 +1,164 @@
+#include "store/note_search.h"
+
+#include "store_fixture.h"
+
+#include <ostream>
+
+namespace velmora {
+
+// For readable failures: "position @ offset".
+static std::ostream &operator<<(std::ostream &out, const SearchHit &hit) {
+    return out << hit.position << " @ " << hit.offset;
+}
+
+namespace test {
+namespace {
+
+class NoteSearchTest : public StoreTest {
+protected:
+    /// Opens the collection and searches it once, counting the body reads.
+    SearchHit search(std::string_view s, int from) {
+        NoteStore store(base);
+        store.open();
+        InputFile body(store.txbPath());
+        FailingFileSystem counting; // fails nothing, counts every step
+        ScopedFileSystem installed(counting);
+        const SearchHit hit = searchBodies(store, body, s, from);
+        reads = counting.calls(FsOp::Read);
+        opens = counting.calls(FsOp::Open);
+        return hit;
+    }
+
+    int reads = 0;
+    int opens = 0;
+};
+
+// Titles sort in the order given, so list position = index in this list.
+const std::vector<Note> kNotes = {
+    {"A", "alpha needle x1"}, {"B", "no match here"},    {"C", "needle at start and needle again"},
+    {"D", "Needle upper x1"}, {"E", "ends with needle"},
+};
+
+struct Row {
+    std::string s;
+    int from;
+    int position;
+    int64_t offset;
+    int reads; // bodies read before the search stopped
+};
+
+TEST_F(NoteSearchTest, VisitsFromTheGivenPositionAndWrapsSoTheOneBeforeItComesLast) {
+    writeCollection(base, kNotes);
+    const Row rows[] = {
+        // "needle" lies in A, C and E: the nearest one from `from` on wins.
+        {"needle", 0, 0, 6, 1},
+        {"needle", 1, 2, 0, 2},
+        {"needle", 2, 2, 0, 1},
+        {"needle", 3, 4, 10, 2},
+        {"needle", 4, 4, 10, 1},
+        // From at or beyond the end, or negative, starts at the top.
+        {"needle", 5, 0, 6, 1},
+        {"needle", 99, 0, 6, 1},
+        {"needle", -1, 0, 6, 1},
+        // "x1" lies in A and D. With D selected (from 4) the search reads E,
+        // then wraps to A: D itself comes last.
+        {"x1", 4, 0, 13, 2},
+        {"x1", 1, 3, 13, 3},
+        // A string only in the selected note is found after every other
+        // note has been read.
+        {"Needle", 4, 3, 0, 5},
+        {"match", 2, 1, 3, 5},
+        {"alpha", 1, 0, 0, 5},
+        // Not found: every note read exactly once.
+        {"NEEDLE", 0, -1, 0, 5},
+        {"needles", 3, -1, 0, 5},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(testing::Message() << '"' << r.s << "\" from " << r.from);
+        const SearchHit hit = search(r.s, r.from);
+        EXPECT_EQ(hit.position, r.position) << hit;
+        EXPECT_EQ(hit.offset, r.offset) << hit;
+        EXPECT_EQ(reads, r.reads);
+        EXPECT_EQ(opens, 0) << "the body file is the caller's, opened once";
+    }
+}
+
+TEST_F(NoteSearchTest, GivesTheFirstOccurrenceInsideANoteByteForByte) {
+    struct Case {
+        Text body;
+        Text s;
+        int64_t offset; // -1: not found
+    };
+    const Case cases[] = {
+        // Only the first occurrence counts.
+        {"needle at start and needle again", "needle", 0},
+        {"x needle needle", "needle", 2},
+        // At the very end, and the whole body.
+        {"ends with needle", "needle", 10},
+        {"needle", "needle", 0},
+        {"needl", "needle", -1},
+        {"eedle", "needle", -1},
+        // A partial match just before the real one.
+        {"aaab", "aab", 1},
+        {"nneedle", "needle", 1},
+        // Case-sensitive, also for Polish letters (Windows-1250).
+        {"Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9", "g\xEA\x9C", 7},
+        {"Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9", "Za\xAF", -1},
+        {"Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9", "\xB9", 11},
+        // A NUL byte is a character like any other.
+        {Text("a\0b needle", 10), "needle", 4},
+        {Text("a\0b needle", 10), Text("\0b", 2), 1},
+        // Line ends are bytes too.
+        {"one\r\ntwo", "\r\nt", 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.s << "\" in \"" << c.body << '"');
+        writeCollection(base, {{"only", c.body}});
+        const SearchHit hit = search(c.s, 0);
+        EXPECT_EQ(hit.position, c.offset < 0 ? -1 : 0) << hit;
+        EXPECT_EQ(hit.offset, c.offset < 0 ? 0 : c.offset) << hit;
+    }
+}
+
+TEST_F(NoteSearchTest, PassesOverNotesWhoseBodyLiesOutsideTheFile) {
+    // B starts past the end of the body file; C starts inside it and runs
+    // past the end. Both hold nothing, and the search goes on after them.
+    writePair("0 5 A\r\n"
+              "100 4 B\r\n"
+              "3 50 C\r\n"
+              "5 6 D\r\n",
+              "helloneedle");
+    struct Case {
+        std::string s;
+        int from;
+        int position;
+        int64_t offset;
+    };
+    const Case cases[] = {
+        {"needle", 0, 3, 0}, {"needle", 1, 3, 0},
+        {"needle", 2, 3, 0}, {"lo", 1, 0, 3}, // wraps past the unreadable ones to A
+        {"lon", 0, -1, 0},                    // spans A and D in the file, but lies in no body
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.s << "\" from " << c.from);
+        const SearchHit hit = search(c.s, c.from);
+        EXPECT_EQ(hit.position, c.position) << hit;
+        EXPECT_EQ(hit.offset, c.offset) << hit;
+    }
+}
+
+TEST_F(NoteSearchTest, EmptyStringOrEmptyListFindsNothing) {
+    writeCollection(base, kNotes);
+    const SearchHit emptyString = search("", 0);
+    EXPECT_EQ(emptyString.position, -1);
+    EXPECT_EQ(reads, 0);
+
+    writeCollection(base, {});
+    const SearchHit emptyList = search("needle", 0);
+    EXPECT_EQ(emptyList.position, -1);
+    EXPECT_EQ(reads, 0);
+}
+
+} // namespace
+} // namespace test
+} // namespace velmora
