@@ -1,0 +1,238 @@
+// velmora-cli: reading the arguments, running one text tool, and the
+// messages the editor shows for it.
+#include "cli/cli.h"
+
+#include "texttools/code_pages.h"
+#include "texttools/find_replace.h"
+#include "texttools/line_tools.h"
+#include "texttools/repair.h"
+#include "texttools/win1250.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <span>
+#include <string>
+
+namespace velmora {
+namespace {
+
+constexpr std::string_view kProgram = "velmora-cli";
+
+// What a tool gives back: the new text and the message for standard error.
+struct Outcome {
+    Text text;
+    Text message;
+};
+
+Outcome counted(TextResult result, std::string_view what) {
+    return {std::move(result.text), std::to_string(result.count) + Text(what) + "\n"};
+}
+
+Outcome silent(Text text) {
+    return {std::move(text), {}};
+}
+
+using Operands = std::span<const Text>;
+
+struct Tool {
+    std::string_view command;
+    std::string_view name; // empty for a command without tools of its own
+    std::string_view operands;
+    size_t operandCount;
+    std::string_view summary;
+    Outcome (*run)(std::string_view text, Operands operands);
+};
+
+// The order here is the order of the usage text.
+constexpr Tool kTools[] = {
+    {"convert", "win-iso", "", 0, "Polish letters from the Windows to the ISO code page",
+     [](std::string_view t, Operands) {
+         return counted(convertWinToIso(t), " characters replaced");
+     }},
+    {"convert", "iso-win", "", 0, "Polish letters from the ISO to the Windows code page",
+     [](std::string_view t, Operands) {
+         return counted(convertIsoToWin(t), " characters replaced");
+     }},
+    {"convert", "fix-aa", "", 0, "the \"Aa\" garble: 154 becomes 185 and 188 becomes 165",
+     [](std::string_view t, Operands) { return counted(fixAa(t), " characters replaced"); }},
+    {"convert", "lcase", "", 0, "the whole text in lower case",
+     [](std::string_view t, Operands) { return silent(ConvertCase(t, 0, 0, t.size())); }},
+    {"convert", "ucase", "", 0, "the whole text in upper case",
+     [](std::string_view t, Operands) { return silent(ConvertCase(t, 1, 0, t.size())); }},
+    {"repair", "entities", "", 0, "numeric character entities such as &#261; to characters",
+     [](std::string_view t, Operands) {
+         return counted(repairEntities(t), " characters converted");
+     }},
+    {"repair", "utf7", "", 0, "UTF-7 runs such as +AQU- to characters",
+     [](std::string_view t, Operands) { return counted(repairUtf7(t), " strings converted"); }},
+    {"repair", "utf8", "", 0, "Polish letters written in UTF-8 but read as Windows-1250",
+     [](std::string_view t, Operands) { return counted(repairUtf8(t), " characters converted"); }},
+    {"lines", "trim", "", 0, "every line without leading and trailing spaces",
+     [](std::string_view t, Operands) { return silent(trimLines(t)); }},
+    {"lines", "strip", "", 0, "every line without its leading \">\" quote marks",
+     [](std::string_view t, Operands) { return silent(stripQuoteMarks(t)); }},
+    {"lines", "parg", "", 0, "every paragraph re-flowed into one line",
+     [](std::string_view t, Operands) { return silent(reflowParagraphs(t)); }},
+    {"lines", "1313", "", 0, "every CR CR LF turned into CR LF",
+     [](std::string_view t, Operands) {
+         TextResult r = fixDoubleCr(t);
+         return Outcome{std::move(r.text),
+                        std::to_string(r.count) + "\n\"13 13 10\" converted to \"13 10\"\n"};
+     }},
+    {"replace", "", "FROM TO", 2, "every FROM (exact, case-sensitive) replaced by TO",
+     [](std::string_view t, Operands ops) {
+         TextResult r = replaceAll(t, ops[0], ops[1]);
+         return Outcome{std::move(r.text), std::to_string(r.count) + "\n" + ops[0] +
+                                               "\nreplaced with\n" + ops[1] + "\n"};
+     }},
+};
+
+std::string toolSignature(const Tool &tool) {
+    std::string s(tool.command);
+    if (!tool.name.empty())
+        s += " " + std::string(tool.name);
+    if (!tool.operands.empty())
+        s += " " + std::string(tool.operands);
+    return s;
+}
+
+std::string quoted(std::string_view s) {
+    return "'" + std::string(s) + "'";
+}
+
+std::string toolNames(std::string_view command) {
+    std::string names;
+    for (const Tool &tool : kTools) {
+        if (tool.command != command)
+            continue;
+        if (!names.empty())
+            names += "|";
+        names += tool.name;
+    }
+    return names;
+}
+
+// The arguments read: either help, a tool with its operands, or an error.
+struct Invocation {
+    bool help = false;
+    bool raw = false;
+    const Tool *tool = nullptr;
+    std::vector<std::string> operands;
+    std::string error; // when neither help nor a tool
+};
+
+Invocation parse(const std::vector<std::string> &args) {
+    Invocation call;
+    size_t next = 0;
+    for (; next < args.size() && args[next].starts_with("-"); ++next) {
+        const std::string &option = args[next];
+        if (option == "--raw") {
+            call.raw = true;
+        } else if (option == "--help" || option == "-h") {
+            call.help = true;
+            return call;
+        } else {
+            call.error = "unknown option " + quoted(option);
+            return call;
+        }
+    }
+    if (next == args.size()) {
+        call.error = "missing command";
+        return call;
+    }
+
+    const std::string &command = args[next++];
+    const Tool *tool = nullptr;
+    bool commandKnown = false;
+    for (const Tool &candidate : kTools) {
+        if (candidate.command != command)
+            continue;
+        commandKnown = true;
+        if (candidate.name.empty() || (next < args.size() && candidate.name == args[next])) {
+            tool = &candidate;
+            break;
+        }
+    }
+    if (!commandKnown) {
+        call.error = "unknown command " + quoted(command);
+        return call;
+    }
+    if (!tool) {
+        call.error = next == args.size()
+                         ? quoted(command) + " needs one of " + toolNames(command)
+                         : "unknown subcommand " + quoted(args[next]) + " of " + quoted(command);
+        return call;
+    }
+    if (!tool->name.empty())
+        ++next;
+    const size_t given = args.size() - next;
+    if (given != tool->operandCount) {
+        call.error = "wrong number of arguments for " + quoted(toolSignature(*tool)) +
+                     ": expected " +
+                     (tool->operandCount == 0 ? std::string("none") : std::string(tool->operands)) +
+                     ", got " + std::to_string(given);
+        return call;
+    }
+    call.tool = tool;
+    call.operands.assign(args.begin() + static_cast<std::ptrdiff_t>(next), args.end());
+    return call;
+}
+
+} // namespace
+
+std::string cliUsage() {
+    std::string usage = "Usage: velmora-cli [--raw] COMMAND ARGS\n"
+                        "       velmora-cli --help\n"
+                        "\n"
+                        "Reads a text on standard input, writes the changed text to standard\n"
+                        "output and the command's message, if it has one, to standard error.\n"
+                        "\n"
+                        "Commands:\n";
+    size_t width = 0;
+    for (const Tool &tool : kTools)
+        width = std::max(width, toolSignature(tool).size());
+    for (const Tool &tool : kTools) {
+        std::string signature = toolSignature(tool);
+        signature.resize(width, ' ');
+        usage += "  " + signature + "  " + std::string(tool.summary) + "\n";
+    }
+    usage += "\n"
+             "Options:\n"
+             "  --raw       text, arguments and messages are Windows-1250 bytes as stored,\n"
+             "              passed unchanged (without it they are UTF-8)\n"
+             "  -h, --help  print this help and exit\n";
+    return usage;
+}
+
+int runCli(const std::vector<std::string> &args, std::string_view input, std::string &output,
+           std::string &errors) {
+    output.clear();
+    errors.clear();
+    Invocation call = parse(args);
+    if (call.help) {
+        output = cliUsage();
+        return kCliSuccess;
+    }
+    if (!call.tool) {
+        errors = std::string(kProgram) + ": " + call.error + "\n" + cliUsage();
+        return kCliUsageError;
+    }
+
+    // The core works on Windows-1250 bytes only; UTF-8 is turned into them
+    // here and back on the way out.
+    std::vector<Text> operands;
+    for (const std::string &operand : call.operands)
+        operands.push_back(call.raw ? operand : utf8ToWin1250(operand));
+    const Text text = call.raw ? Text(input) : utf8ToWin1250(input);
+
+    Outcome outcome = call.tool->run(text, operands);
+    output = call.raw ? std::move(outcome.text) : win1250ToUtf8(outcome.text);
+    errors = call.raw ? std::move(outcome.message) : win1250ToUtf8(outcome.message);
+    return kCliSuccess;
+}
+
+bool cliReadsInput(const std::vector<std::string> &args) {
+    return parse(args).tool != nullptr;
+}
+
+} // namespace velmora

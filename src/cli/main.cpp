@@ -1,0 +1,59 @@
+// velmora-cli: all of standard input through one text tool to standard
+// output. The work is in runCli; this file only moves the bytes.
+#include "cli/cli.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace {
+
+// Reads all of `stream`; false on a read error.
+bool readAll(std::FILE *stream, std::string &into) {
+    char buffer[1 << 16];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, stream)) > 0)
+        into.append(buffer, n);
+    return !std::ferror(stream);
+}
+
+bool writeAll(std::FILE *stream, const std::string &bytes) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
+           std::fflush(stream) == 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+#ifdef _WIN32
+    // Text mode would turn CR LF into LF and stop at Ctrl+Z; the tools need the bytes.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+
+    std::string input;
+    // Help and usage errors answer at once, without waiting for input that a
+    // terminal would never end.
+    if (velmora::cliReadsInput(args) && !readAll(stdin, input)) {
+        std::fputs("velmora-cli: cannot read standard input\n", stderr);
+        return 1;
+    }
+
+    std::string output;
+    std::string errors;
+    const int code = velmora::runCli(args, input, output, errors);
+    const bool written = writeAll(stdout, output);
+    writeAll(stderr, errors);
+    if (!written) {
+        std::fputs("velmora-cli: cannot write standard output\n", stderr);
+        return 1;
+    }
+    return code;
+}
