@@ -188,6 +188,9 @@ void FrmMain::createControls() {
     connect(cmdFontBold, &QPushButton::clicked, this, &FrmMain::cmdFontBold_Click);
     connect(cmdScroll, &QPushButton::clicked, this, &FrmMain::cmdScroll_Click);
     txtSearch->installEventFilter(this);
+    for (ui::NoteTextArea *area : txtA)
+        area->installEventFilter(this);
+    createConvertMenu();
 
     setTabOrder(lstI, txtSearch);
     setTabOrder(txtSearch, txtTitle);
@@ -206,7 +209,10 @@ bool FrmMain::Form_Load(const QString &commandLine) {
     std::string x(trimBlanks(ui::toNativePath(commandLine)));
     if (x.empty())
         x = "Notes";
-    return LoadFiles(x);
+    if (!LoadFiles(x))
+        return false;
+    altKeyTable_ = LoadTT();
+    return true;
 }
 
 void FrmMain::endProgram() {
@@ -316,6 +322,8 @@ bool FrmMain::eventFilter(QObject *watched, QEvent *event) {
         }
         return false;
     }
+    if ((watched == txtA[0] || watched == txtA[1]) && event->type() == QEvent::KeyPress)
+        return txtA_KeyDown(static_cast<QKeyEvent *>(event));
     if (watched == lstFont) {
         if (event->type() == QEvent::KeyPress &&
             static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {

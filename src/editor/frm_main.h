@@ -9,8 +9,9 @@
 // The class is split over several files: frm_main.cpp (controls, start-up,
 // layout, settings, help, closing), frm_main_collection.cpp (opening a
 // collection, the list, the labels, Pack), frm_main_notes.cpp (the note
-// commands), frm_main_search.cpp (the search box) and frm_main_font.cpp (the
-// font buttons and word wrap).
+// commands), frm_main_search.cpp (the search box), frm_main_font.cpp (the
+// font buttons and word wrap) and frm_main_tools.cpp (the text tools, the
+// Convert menu and the Alt-key letters).
 #pragma once
 
 #include "base/dialogs.h"
@@ -18,11 +19,14 @@
 #include "editor/collection_name.h"
 #include "store/note_store.h"
 #include "store/run_log.h"
+#include "texttools/find_replace.h"
+#include "texttools/text_result.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMenu>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -95,6 +99,7 @@ public:
     const std::string &collectionBase() const { return collectionBase_; }
     const std::string &helpCommand() const { return helpCommand_; }
     const Text &findText() const { return findText_; }
+    const Text &replaceText() const { return replaceText_; }
     /// The list position selected in lstI, -1 when none.
     int selectedPosition() const;
 
@@ -111,6 +116,13 @@ public:
     QLineEdit *txtTitle;
     QListWidget *lstFont;
     std::array<ui::NoteTextArea *, 2> txtA;
+
+    // The Convert menu, popped up by cmdConvert.
+    QMenu *mnuConvert;
+    QAction *mnuConvertWI, *mnuConvertIW, *mnuConvertFixAa;
+    QMenu *mnuKrzaczki;
+    QAction *mnuKrzaczkiUni, *mnuKrzaczkiUtf7, *mnuKrzaczkiUtf8;
+    QAction *mnuConvert1313, *mnuConvertLcase, *mnuConvertUcase, *mnuReplace;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -150,6 +162,23 @@ private:
     /// after its offer to save).
     void showNote(int pos);
 
+    // The text tools (frm_main_tools.cpp).
+    void createConvertMenu();
+    /// Writes `result` back into the text area in use as one edit, gives it
+    /// the focus and, when `message` is not empty, shows the count followed
+    /// by `message`.
+    void finishTextCommand(const TextResult &result, const char *message);
+    /// Shows "Wait...", then writes back what `tool` makes of the text.
+    void runWithWait(Text (*tool)(std::string_view));
+    void ConvertCase(int N);
+    void mnuConvert1313_Click();
+    void mnuReplace_Click();
+    void cmdFind_Click();
+    void cmdCh_Click();
+    void cmdChInp_Click();
+    /// Types the Polish letter of an Alt key; false when the key is none.
+    bool txtA_KeyDown(QKeyEvent *event);
+
     /// Opens the collection `name` in place of the current one.
     bool openCollection(const CollectionName &name);
     /// Selects list position `pos` (-1 clears the selection); runs the list
@@ -180,6 +209,8 @@ private:
     Text versionText_;
     Text logFileName_;
     Text findText_;
+    Text replaceText_;
+    AltKeyTable altKeyTable_;
     int activeText_ = 0;
     std::array<int, 2> charSets_{238, 238};
     bool endingFontChange_ = false;

@@ -111,6 +111,15 @@ void NoteTextArea::setText(const Text &text) {
     setPlainText(toDisplayText(text));
 }
 
+void NoteTextArea::replaceAllAsEdit(const Text &text) {
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(toDisplayText(text));
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+}
+
 int64_t NoteTextArea::selectionStart() const {
     return toCorePosition(text(), textCursor().selectionStart());
 }

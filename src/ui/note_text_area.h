@@ -35,6 +35,8 @@ public:
     Text text() const;
     /// Replaces the whole text; this counts as a change of the text.
     void setText(const Text &text);
+    /// Replaces the whole text as one edit the user can undo.
+    void replaceAllAsEdit(const Text &text);
 
     int64_t selectionStart() const;
     int64_t selectionLength() const;

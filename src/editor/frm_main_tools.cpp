@@ -1,0 +1,191 @@
+// FrmMain: the text tools. The Convert menu, the line tools, Find, the
+// character codes and the Polish letters typed with Alt; the work itself is
+// done by the core's text tools.
+#include "editor/frm_main.h"
+
+#include "texttools/code_pages.h"
+#include "texttools/line_tools.h"
+#include "texttools/repair.h"
+#include "ui/note_text_area.h"
+#include "ui/text_bridge.h"
+#include "ui/widgets.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+
+namespace velmora::editor {
+namespace {
+
+constexpr const char *kCharInputTitle = "Ascii Code Manual Input";
+
+} // namespace
+
+void FrmMain::createConvertMenu() {
+    mnuConvert = new QMenu("Convert", this);
+    mnuConvert->setObjectName("mnuConvert");
+    auto item = [this](QMenu *menu, const char *name, const QString &caption) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(name);
+        return action;
+    };
+    mnuConvertWI = item(mnuConvert, "mnuConvertWI", "Win -> Iso");
+    mnuConvertIW = item(mnuConvert, "mnuConvertIW", "Iso -> Win");
+    mnuConvertFixAa = item(mnuConvert, "mnuConvertFixAa", "Fix Aa");
+    mnuKrzaczki = mnuConvert->addMenu("Krzaczki");
+    mnuKrzaczki->setObjectName("mnuKrzaczki");
+    mnuKrzaczkiUni = item(mnuKrzaczki, "mnuKrzaczkiUni", "UniCode &&#261;");
+    mnuKrzaczkiUtf7 = item(mnuKrzaczki, "mnuKrzaczkiUtf7", "utf-7 +AOU-");
+    mnuKrzaczkiUtf8 = item(mnuKrzaczki, "mnuKrzaczkiUtf8", ui::toQString("utf-8 \xC4\x87"));
+    mnuConvert1313 = item(mnuConvert, "mnuConvert1313", "13 13");
+    mnuConvertLcase = item(mnuConvert, "mnuConvertLcase", "Lcase");
+    mnuConvertUcase = item(mnuConvert, "mnuConvertUcase", "Ucase");
+    mnuReplace = item(mnuConvert, "mnuReplace", "Replace");
+
+    auto convert = [this](TextResult (*tool)(std::string_view), const char *message) {
+        return
+            [this, tool, message] { finishTextCommand(tool(activeTextArea()->text()), message); };
+    };
+    connect(mnuConvertWI, &QAction::triggered, this,
+            convert(convertWinToIso, " characters replaced"));
+    connect(mnuConvertIW, &QAction::triggered, this,
+            convert(convertIsoToWin, " characters replaced"));
+    connect(mnuConvertFixAa, &QAction::triggered, this, convert(fixAa, " characters replaced"));
+    connect(mnuKrzaczkiUni, &QAction::triggered, this,
+            convert(repairEntities, " characters converted"));
+    connect(mnuKrzaczkiUtf7, &QAction::triggered, this, convert(repairUtf7, " strings converted"));
+    connect(mnuKrzaczkiUtf8, &QAction::triggered, this,
+            convert(repairUtf8, " characters converted"));
+    connect(mnuConvert1313, &QAction::triggered, this, &FrmMain::mnuConvert1313_Click);
+    connect(mnuConvertLcase, &QAction::triggered, this, [this] { ConvertCase(0); });
+    connect(mnuConvertUcase, &QAction::triggered, this, [this] { ConvertCase(1); });
+    connect(mnuReplace, &QAction::triggered, this, &FrmMain::mnuReplace_Click);
+
+    connect(cmdConvert, &QPushButton::clicked, this, [this] { mnuConvert->popup(QCursor::pos()); });
+    connect(cmdStrip, &QPushButton::clicked, this, [this] { runWithWait(stripQuoteMarks); });
+    connect(cmdLeading, &QPushButton::clicked, this, [this] { runWithWait(trimLines); });
+    connect(cmdParg, &QPushButton::clicked, this, [this] { runWithWait(reflowParagraphs); });
+    connect(cmdFind, &QPushButton::clicked, this, &FrmMain::cmdFind_Click);
+    connect(cmdCh, &QPushButton::clicked, this, &FrmMain::cmdCh_Click);
+    connect(cmdChInp, &QPushButton::clicked, this, &FrmMain::cmdChInp_Click);
+}
+
+void FrmMain::finishTextCommand(const TextResult &result, const char *message) {
+    activeTextArea()->replaceAllAsEdit(result.text);
+    activeTextArea()->setFocus();
+    if (*message)
+        dialogs_.message(std::to_string(result.count) + message, MessageIcon::Information);
+}
+
+void FrmMain::runWithWait(Text (*tool)(std::string_view)) {
+    const Text text = activeTextArea()->text();
+    activeTextArea()->replaceAllAsEdit("Wait...");
+    repaint();
+    finishTextCommand({tool(text), 0}, "");
+}
+
+void FrmMain::ConvertCase(int N) {
+    ui::NoteTextArea *area = activeTextArea();
+    const int64_t start = area->selectionStart();
+    const int64_t length = area->selectionLength();
+    if (length == 0)
+        return;
+    area->replaceAllAsEdit(velmora::ConvertCase(area->text(), N, static_cast<size_t>(start),
+                                                static_cast<size_t>(length)));
+    area->setSelection(start, length);
+    area->setFocus();
+}
+
+void FrmMain::mnuConvert1313_Click() {
+    finishTextCommand(fixDoubleCr(activeTextArea()->text()),
+                      "\n\"13 13 10\" converted to \"13 10\"");
+}
+
+void FrmMain::mnuReplace_Click() {
+    const Text what = dialogs_.input("String to be replaced:", {}, findText_);
+    if (trimBlanks(what).empty())
+        return;
+    const Text with = dialogs_.input("Replace with:", {}, replaceText_);
+    findText_ = what;
+    replaceText_ = with;
+    const TextResult result = replaceAll(activeTextArea()->text(), what, with);
+    finishTextCommand(result, "");
+    dialogs_.message(std::to_string(result.count) + "\n" + what + "\nreplaced with\n" + with,
+                     MessageIcon::Information);
+}
+
+void FrmMain::cmdFind_Click() {
+    ui::NoteTextArea *area = activeTextArea();
+    if (area->selectionLength() > 0)
+        findText_ = area->selectedText();
+    const Text answer = dialogs_.input("Enter a string to find in the current text\n(search starts "
+                                       "at the current cursor position)",
+                                       {}, findText_);
+    if (answer.empty())
+        return;
+    findText_ = answer;
+    const int64_t found =
+        findIgnoringCase(area->text(), findText_, area->selectionStart() + area->selectionLength());
+    if (found < 0) {
+        dialogs_.message("\"" + findText_ + "\" not found");
+        return;
+    }
+    area->setSelection(found, static_cast<int64_t>(findText_.size()));
+}
+
+void FrmMain::cmdCh_Click() {
+    ui::NoteTextArea *area = activeTextArea();
+    const Text text = area->text();
+    const int64_t start = area->selectionStart();
+    const int64_t length = area->selectionLength();
+    if (length > 0) {
+        dialogs_.message(characterCodes(std::string_view(text).substr(start, length)),
+                         MessageIcon::Information, MessageButtons::Ok, DialogAnswer::None,
+                         "Ascii values of selected characters:");
+    } else if (start < static_cast<int64_t>(text.size())) {
+        dialogs_.message(std::to_string(static_cast<unsigned char>(text[start])),
+                         MessageIcon::Information, MessageButtons::Ok, DialogAnswer::None,
+                         "Ascii value of the character following cursor:");
+    } else {
+        dialogs_.message("Select characters to show their Ascii values", MessageIcon::Question);
+    }
+    area->setFocus();
+}
+
+void FrmMain::cmdChInp_Click() {
+    ui::NoteTextArea *area = activeTextArea();
+    const Text firstPrompt =
+        "Enter Ascii code (1 to 255) for one character.\nBlank or Cancel to quit.";
+    Text answer = dialogs_.input(firstPrompt, kCharInputTitle);
+    while (!answer.empty()) {
+        const int64_t code = readLeadingDigits(answer);
+        if (code >= 1 && code <= 255) {
+            // The new character goes in before any selected text, which stays.
+            const int64_t at = area->selectionStart();
+            Text text = area->text();
+            text.insert(static_cast<size_t>(at), 1, static_cast<char>(code));
+            area->replaceAllAsEdit(text);
+            area->setSelection(at + 1, 0);
+            answer = dialogs_.input(firstPrompt, kCharInputTitle);
+        } else {
+            dialogs_.beep();
+            answer =
+                dialogs_.input("Character code must be between 1 and 255\nBlank or Cancel to quit.",
+                               kCharInputTitle, std::to_string(code));
+        }
+    }
+    area->setFocus();
+}
+
+bool FrmMain::txtA_KeyDown(QKeyEvent *event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const int shift = (modifiers & Qt::ShiftModifier ? 1 : 0) |
+                      (modifiers & Qt::ControlModifier ? 2 : 0) |
+                      (modifiers & Qt::AltModifier ? 4 : 0);
+    const int32_t code = altKeyTable_.at(event->key(), shift);
+    if (code == 0)
+        return false;
+    activeTextArea()->insertPlainText(ui::toQString(Text(1, static_cast<char>(code))));
+    return true;
+}
+
+} // namespace velmora::editor
