@@ -1,0 +1,103 @@
+#include "generator/exports.h"
+
+#include "base/file_util.h"
+#include "texttools/char_tables.h"
+
+namespace velmora {
+namespace {
+
+// Output is gathered into pieces of about this size before each write.
+constexpr size_t kWriteChunk = size_t{1} << 20;
+
+/// Writes what it is given in large pieces, so that a collection of many
+/// small notes costs few system calls.
+class BufferedOutput {
+public:
+    explicit BufferedOutput(const std::string &path)
+        : file_(path, FileSystem::OpenMode::Truncate) {}
+
+    void write(std::string_view data) {
+        buffer_ += data;
+        if (buffer_.size() >= kWriteChunk)
+            flush();
+    }
+    void close() {
+        flush();
+        file_.close();
+    }
+
+private:
+    void flush() {
+        file_.write(buffer_);
+        buffer_.clear();
+    }
+
+    OutputFile file_;
+    Text buffer_;
+};
+
+/// Writes the all-notes layout, each piece passed through `convert`.
+template <class Convert>
+void writeAllNotes(BufferedOutput &out, const NoteStore &store, const Text &collectionName,
+                   const Text &dateTime, Convert convert) {
+    InputFile body(store.txbPath());
+    out.write(convert(exportHeaderLine(collectionName, dateTime)));
+    const NoteIndex &index = store.index();
+    for (int pos = 0; pos < index.count(); ++pos) {
+        out.write(convert("=== => " + index.titleAt(pos) + "\r\n"));
+        out.write(convert(store.GetOneText(body, pos)));
+        out.write(convert("\r\n\r\n"));
+    }
+}
+
+} // namespace
+
+Text ConvertToUniCode(std::string_view X) {
+    const CharTables &tables = charTables();
+    Text out;
+    out.reserve(X.size() * 2);
+    for (char ch : X) {
+        const auto c = static_cast<unsigned char>(ch);
+        const int16_t u = tables.UniCodeTable[c];
+        const unsigned unit = u != 0 ? static_cast<uint16_t>(u) : c;
+        out += static_cast<char>(unit & 0xFF);
+        out += static_cast<char>(unit >> 8);
+    }
+    return out;
+}
+
+Text exportHeaderLine(const Text &collectionName, const Text &dateTime) {
+    return "====== " + collectionName + " ==== " + dateTime + " ======\r\n";
+}
+
+void saveTextFile(const std::string &path, std::string_view text) {
+    OutputFile out(path, FileSystem::OpenMode::Truncate);
+    out.write(text);
+    out.close();
+}
+
+void SaveFileTextAll(const std::string &path, const NoteStore &store,
+                     const Text &collectionName, const Text &dateTime) {
+    BufferedOutput out(path);
+    writeAllNotes(out, store, collectionName, dateTime, [](std::string_view s) { return s; });
+    out.close();
+}
+
+void saveUnicodeNote(const std::string &path, std::string_view text) {
+    BufferedOutput out(path);
+    out.write("\xFF\xFE");
+    out.write(ConvertToUniCode(text));
+    out.write(ConvertToUniCode("\r\n"));
+    out.close();
+}
+
+void saveUnicodeAll(const std::string &path, const NoteStore &store, const Text &collectionName,
+                    const Text &dateTime) {
+    BufferedOutput out(path);
+    out.write("\xFF\xFE");
+    writeAllNotes(out, store, collectionName, dateTime,
+                  [](std::string_view s) { return ConvertToUniCode(s); });
+    out.close();
+}
+
+} // namespace velmora
