@@ -5,6 +5,7 @@
 #include "base/clock.h"
 #include "base/file_system.h"
 
+#include <optional>
 #include <string>
 
 namespace velmora::platform {
@@ -19,6 +20,17 @@ std::string currentFolder();
 
 /// Makes `folder` the current working folder; throws Failure.
 void changeFolder(const std::string &folder);
+
+/// Gives `to` the permission bits of `from` (so that a copied program
+/// starts); throws Failure.
+void copyPermissions(const std::string &from, const std::string &to);
+
+/// Whether standard input is a terminal.
+bool inputIsTerminal();
+
+/// Shows `prompt` on the terminal and reads one line without echoing it
+/// (for access words). Returns nothing when there is no terminal.
+std::optional<std::string> readSecretLine(const std::string &prompt);
 
 /// The folder separator of this platform.
 inline constexpr char kSeparator = '/';

@@ -6,7 +6,9 @@
 #include <ctime>
 #include <fcntl.h>
 #include <limits.h>
+#include <cstdio>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace velmora::platform {
@@ -143,6 +145,44 @@ std::string currentFolder() {
     if (::getcwd(buf, sizeof buf) == nullptr)
         throwErrno();
     return buf;
+}
+
+void copyPermissions(const std::string &from, const std::string &to) {
+    struct stat st;
+    if (::stat(from.c_str(), &st) != 0)
+        throwErrno();
+    if (::chmod(to.c_str(), st.st_mode & 07777) != 0)
+        throwErrno();
+}
+
+bool inputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+
+std::optional<std::string> readSecretLine(const std::string &prompt) {
+    // The terminal itself, so that a prompt shows even when standard input
+    // and output are redirected.
+    FILE *tty = std::fopen("/dev/tty", "r+");
+    if (!tty)
+        return std::nullopt;
+    const int fd = ::fileno(tty);
+    struct termios saved;
+    const bool canHide = ::tcgetattr(fd, &saved) == 0;
+    if (canHide) {
+        struct termios hidden = saved;
+        hidden.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        ::tcsetattr(fd, TCSAFLUSH, &hidden);
+    }
+    std::fputs(prompt.c_str(), tty);
+    std::fflush(tty);
+    std::string line;
+    for (int c; (c = std::fgetc(tty)) != EOF && c != '\n';)
+        line += static_cast<char>(c);
+    if (canHide)
+        ::tcsetattr(fd, TCSAFLUSH, &saved);
+    std::fputs("\n", tty);
+    std::fclose(tty);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
 }
 
 void changeFolder(const std::string &folder) {
