@@ -16,7 +16,7 @@
 
 #include "base/dialogs.h"
 #include "base/failure.h"
-#include "editor/collection_name.h"
+#include "store/collection_name.h"
 #include "store/note_store.h"
 #include "store/run_log.h"
 #include "texttools/find_replace.h"

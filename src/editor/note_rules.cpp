@@ -50,12 +50,5 @@ Text sizeLabelText(int64_t currentIndex, int64_t noteLength, std::string_view se
     return "(" + std::to_string(currentIndex + 1) + ") " + groupThousands(noteLength, separator);
 }
 
-bool asksAccessWord(std::string_view shownText) {
-    return !shownText.empty() && shownText.front() == '*';
-}
-
-bool accessWordMatches(std::string_view shownText, std::string_view answer) {
-    return asksAccessWord(shownText) && shownText.substr(1) == answer;
-}
 
 } // namespace velmora::editor

@@ -31,10 +31,5 @@ Text statusLineText(int64_t noteCount, int64_t bodyFileSize, int64_t usedBytes,
 /// The size label: "(3) 1,234" for list position 2 and a length of 1234.
 Text sizeLabelText(int64_t currentIndex, int64_t noteLength, std::string_view separator);
 
-/// Whether a collection whose first note reads `shownText` is locked: its
-/// text begins with "*", and the rest of it is the access word.
-bool asksAccessWord(std::string_view shownText);
-/// Whether `answer` is exactly the access word of `shownText`.
-bool accessWordMatches(std::string_view shownText, std::string_view answer);
 
 } // namespace velmora::editor

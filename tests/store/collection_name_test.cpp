@@ -1,13 +1,15 @@
 // Collection names as typed or given on the command line: quotes, the
 // extension check and the paths that come out.
-#include "editor/collection_name.h"
+#include "store/collection_name.h"
+
+#include "base/text.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-namespace velmora::editor {
+namespace velmora {
 namespace {
 
 TEST(CollectionName, StripQuotesDropsQuotesAndTheBlanksNextToThem) {
@@ -105,5 +107,39 @@ TEST(CollectionName, QuotedCommandLineOpensTheNamedCollection) {
     EXPECT_EQ(got->dir, "/data");
 }
 
+TEST(CollectionAccess, AccessWord) {
+    struct Row {
+        const char *what;
+        Text shown;
+        Text answer;
+        bool asks;
+        bool matches;
+    };
+    const Row rows[] = {
+        {"right word", "*secret", "secret", true, true},
+        {"case counts", "*secret", "Secret", true, false},
+        {"a blank more", "*secret", "secret ", true, false},
+        {"a blank less", "* secret", "secret", true, false},
+        {"blanks kept in the word", "* secret", " secret", true, true},
+        {"empty answer", "*secret", "", true, false},
+        {"the whole rest of the note", "*a\r\nb", "a\r\nb", true, true},
+        {"only its first line is not enough", "*a\r\nb", "a", true, false},
+        {"a star in the word", "**x", "*x", true, true},
+        {"the answer with its star", "*secret", "*secret", true, false},
+        // "*" alone: only an empty answer (or a cancelled box) opens it
+        {"star alone, empty answer", "*", "", true, true},
+        {"star alone, a blank", "*", " ", true, false},
+        // no leading star: never asks, and nothing matches
+        {"plain note", "secret", "secret", false, false},
+        {"star later", " *secret", "secret", false, false},
+        {"star at the end", "secret*", "secret", false, false},
+        {"empty note", "", "", false, false},
+    };
+    for (const Row &row : rows) {
+        EXPECT_EQ(asksAccessWord(row.shown), row.asks) << row.what;
+        EXPECT_EQ(accessWordMatches(row.shown, row.answer), row.matches) << row.what;
+    }
+}
+
 } // namespace
-} // namespace velmora::editor
+} // namespace velmora

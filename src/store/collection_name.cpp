@@ -1,9 +1,9 @@
-#include "editor/collection_name.h"
+#include "store/collection_name.h"
 
 #include "base/platform.h"
 #include "base/text.h"
 
-namespace velmora::editor {
+namespace velmora {
 
 std::string stripQuotes(std::string_view x) {
     while (!x.empty() && x.front() == '"') {
@@ -62,4 +62,12 @@ std::optional<CollectionName> parseCollectionName(std::string_view x,
     return result;
 }
 
-} // namespace velmora::editor
+bool asksAccessWord(std::string_view firstText) {
+    return !firstText.empty() && firstText.front() == '*';
+}
+
+bool accessWordMatches(std::string_view firstText, std::string_view answer) {
+    return asksAccessWord(firstText) && firstText.substr(1) == answer;
+}
+
+} // namespace velmora

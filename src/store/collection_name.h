@@ -1,12 +1,13 @@
-// The rules that turn a collection name, as typed or given on the command
-// line, into the collection's paths. Qt-free.
+// The rules that turn a collection name, as typed or given on a command
+// line, into the collection's paths, and the access word that locks a
+// collection. Shared by the editor and the command line.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace velmora::editor {
+namespace velmora {
 
 struct CollectionName {
     std::string base; // full path without extension
@@ -24,4 +25,10 @@ std::string stripQuotes(std::string_view x);
 std::optional<CollectionName> parseCollectionName(std::string_view x,
                                                   const std::string &currentFolder);
 
-} // namespace velmora::editor
+/// Whether a collection whose first note reads `firstText` is locked: its
+/// text begins with "*", and the rest of it is the access word.
+bool asksAccessWord(std::string_view firstText);
+/// Whether `answer` is exactly the access word of `firstText`.
+bool accessWordMatches(std::string_view firstText, std::string_view answer);
+
+} // namespace velmora
