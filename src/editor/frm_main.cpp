@@ -191,6 +191,7 @@ void FrmMain::createControls() {
     for (ui::NoteTextArea *area : txtA)
         area->installEventFilter(this);
     createConvertMenu();
+    createSaveMenu();
 
     setTabOrder(lstI, txtSearch);
     setTabOrder(txtSearch, txtTitle);

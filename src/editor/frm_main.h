@@ -10,8 +10,8 @@
 // layout, settings, help, closing), frm_main_collection.cpp (opening a
 // collection, the list, the labels, Pack), frm_main_notes.cpp (the note
 // commands), frm_main_search.cpp (the search box), frm_main_font.cpp (the
-// font buttons and word wrap) and frm_main_tools.cpp (the text tools, the
-// Convert menu and the Alt-key letters).
+// font buttons and word wrap), frm_main_tools.cpp (the text tools, the
+// Convert menu and the Alt-key letters) and frm_main_save.cpp (the exports).
 #pragma once
 
 #include "base/dialogs.h"
@@ -124,6 +124,15 @@ public:
     QAction *mnuKrzaczkiUni, *mnuKrzaczkiUtf7, *mnuKrzaczkiUtf8;
     QAction *mnuConvert1313, *mnuConvertLcase, *mnuConvertUcase, *mnuReplace;
 
+    // The Save menu, popped up by a right click on cmdSaveAs.
+    QMenu *mnuSaveFile;
+
+    // The exports (frm_main_save.cpp).
+    void SaveFileSetNN(int nn);
+    void SaveFile();
+    int saveChoice() const { return saveChoice_; }
+    const Text &lastExportFile() const { return lastExportFile_; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -161,6 +170,10 @@ private:
     /// Reads the note at list position `pos` and shows it (the list click
     /// after its offer to save).
     void showNote(int pos);
+
+    void createSaveMenu();
+    void SaveFileTextAll(const Text &name);
+    void SaveFileExe(const Text &name);
 
     // The text tools (frm_main_tools.cpp).
     void createConvertMenu();
@@ -210,6 +223,8 @@ private:
     Text logFileName_;
     Text findText_;
     Text replaceText_;
+    int saveChoice_ = 0;
+    Text lastExportFile_;
     AltKeyTable altKeyTable_;
     int activeText_ = 0;
     std::array<int, 2> charSets_{238, 238};

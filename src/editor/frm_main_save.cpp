@@ -1,0 +1,147 @@
+// FrmMain: the export button and its Save menu: the current note or all
+// notes as 8-bit text or UTF-16, all notes as a self-executing file, and the
+// current note through the generator.
+#include "editor/frm_main.h"
+
+#include "base/file_util.h"
+#include "generator/exports.h"
+#include "store/self_exec.h"
+#include "texttools/win1250.h"
+#include "ui/note_text_area.h"
+#include "ui/text_bridge.h"
+#include "ui/widgets.h"
+
+#include <QCursor>
+
+namespace velmora::editor {
+namespace {
+
+struct SaveChoice {
+    const char *caption;
+    const char *description;
+    unsigned color;
+};
+
+// Indexed by the choice number.
+constexpr SaveChoice kSaveChoices[] = {
+    {"S/T", "Save as Text (current note)", 0xC0FFC0},
+    {"S/U", "Save as UniCode (current note)", 0xC0C0FF},
+    {"S/Exe", "Save as self executable file (all notes)", 0xFF80FF},
+    {"S/TA", "Save all notes as Text", 0x00FF00},
+    {"S/UA", "Save all notes as UniCode", 0x8080FF},
+    {"S/F", "Save as File (current note)", 0xE9C856},
+};
+
+constexpr int kChoiceText = 0;
+constexpr int kChoiceUnicode = 1;
+constexpr int kChoiceExe = 2;
+constexpr int kChoiceTextAll = 3;
+constexpr int kChoiceUnicodeAll = 4;
+constexpr int kChoiceFile = 5;
+
+} // namespace
+
+void FrmMain::createSaveMenu() {
+    mnuSaveFile = new QMenu("Save", this);
+    mnuSaveFile->setObjectName("mnuSaveFile");
+    auto item = [this](const char *name, const char *caption, int choice) {
+        QAction *action = mnuSaveFile->addAction(caption);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, [this, choice] { SaveFileSetNN(choice); });
+        return action;
+    };
+    item("mnuSaveText", "Text", kChoiceText);
+    item("mnuSaveUnicode", "Unicode", kChoiceUnicode);
+    item("mnuSaveFileAs", "File", kChoiceFile);
+    mnuSaveFile->addSeparator()->setObjectName("mnudash1");
+    item("mnuSaveExe", "Exe", kChoiceExe);
+    item("mnuSaveTextAll", "Text All", kChoiceTextAll);
+    item("mnuSaveUnicodeAll", "Unicode All", kChoiceUnicodeAll);
+    connect(cmdSaveAs, &ui::CommandButton::mouseDown, this, [this](Qt::MouseButton button) {
+        if (button == Qt::RightButton)
+            mnuSaveFile->popup(QCursor::pos());
+        else
+            SaveFile();
+    });
+}
+
+void FrmMain::SaveFileSetNN(int nn) {
+    saveChoice_ = nn;
+    cmdSaveAs->setText(kSaveChoices[nn].caption);
+    ui::setBackColor(cmdSaveAs, ui::rgb(kSaveChoices[nn].color));
+    SaveFile();
+}
+
+void FrmMain::SaveFile() {
+    Text name;
+    if (saveChoice_ < kChoiceFile) {
+        const SaveChoice &choice = kSaveChoices[saveChoice_];
+        name = Text(trimBlanks(dialogs_.input(
+            std::string(choice.caption) + " = " + choice.description + "\nOutput File Name:", {},
+            lastExportFile_)));
+        if (name.empty())
+            return;
+    }
+    const std::string path = win1250ToUtf8(name);
+    try {
+        switch (saveChoice_) {
+        case kChoiceText:
+            saveTextFile(path, activeTextArea()->text());
+            break;
+        case kChoiceUnicode:
+            saveUnicodeNote(path, activeTextArea()->text());
+            break;
+        case kChoiceExe:
+            SaveFileExe(name);
+            break;
+        case kChoiceTextAll:
+            SaveFileTextAll(name);
+            break;
+        case kChoiceUnicodeAll:
+            saveUnicodeAll(path, *store_, collectionName_, clock_->generalDateTime(clock_->now()));
+            break;
+        case kChoiceFile:
+            return; // the generator takes its output names from the note
+        }
+    } catch (const Failure &f) {
+        dialogs_.message(f.message() + "\n" + name, MessageIcon::Exclamation);
+        return;
+    }
+    lastExportFile_ = name;
+}
+
+void FrmMain::SaveFileTextAll(const Text &name) {
+    if (PossiblySaveText())
+        return;
+    try {
+        velmora::SaveFileTextAll(win1250ToUtf8(name), *store_, collectionName_,
+                                 clock_->generalDateTime(clock_->now()));
+    } catch (const Failure &f) {
+        dialogs_.message(f.message() + "\n" + name, MessageIcon::Exclamation);
+    }
+}
+
+void FrmMain::SaveFileExe(const Text &name) {
+    const std::string stub = joinPath(ui::toNativePath(programFolder_), "Dravik");
+    if (!fileExists(stub)) {
+        dialogs_.message(utf8ToWin1250(stub) + "\nmissing", MessageIcon::Exclamation);
+        return;
+    }
+    if (PossiblySaveText())
+        return;
+    Text current;
+    try {
+        writeSelfExecutable(
+            stub, win1250ToUtf8(name), *store_,
+            [this](const Text &title, RecordCut cut) {
+                dialogs_.message(title + (cut == RecordCut::Body
+                                              ? "\nBytes above 32000 ignored."
+                                              : "\nTitle bytes above 32767 ignored."));
+            },
+            &current);
+    } catch (const Failure &f) {
+        dialogs_.message(f.message() + "\n" + current, MessageIcon::Exclamation);
+    }
+}
+
+} // namespace velmora::editor

@@ -1,0 +1,187 @@
+// The export button and its Save menu.
+#include "editor_fixture.h"
+
+#include "store/self_exec.h"
+#include "support/fixed_clock.h"
+
+#include <QAction>
+#include <QMenu>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace velmora::test {
+namespace {
+
+using Notes = std::vector<Note>;
+
+class SaveTest : public EditorTest {
+protected:
+    void startAt(const std::vector<Note> &notes) {
+        startWith(notes);
+        w().setClock(clock);
+    }
+    QAction *menuItem(const char *name) { return w().mnuSaveFile->findChild<QAction *>(name); }
+    Text prompt(const char *caption, const char *description) {
+        return std::string(caption) + " = " + description + "\nOutput File Name:";
+    }
+    void leftClickSave() { QTest::mouseClick(w().cmdSaveAs, Qt::LeftButton); }
+    std::string header() {
+        return "====== Notes ==== " + clock.generalDateTime(clock.now()) + " ======\r\n";
+    }
+
+    FixedClock clock{{2026, 12, 13, 10, 20, 30}};
+};
+
+TEST_F(SaveTest, MenuHoldsTheItemsInItsOwnOrder) {
+    startAt({});
+    QStringList captions;
+    for (QAction *action : w().mnuSaveFile->actions())
+        captions << (action->isSeparator() ? "-" : action->text());
+    EXPECT_EQ(captions,
+              QStringList({"Text", "Unicode", "File", "-", "Exe", "Text All", "Unicode All"}));
+    EXPECT_EQ(w().cmdSaveAs->text(), "S/T");
+}
+
+TEST_F(SaveTest, RightClickOnlyOpensTheMenuMiddleClickSavesLikeLeft) {
+    startAt({{"a", "one"}});
+    QTest::mouseClick(w().cmdSaveAs, Qt::RightButton);
+    EXPECT_TRUE(w().mnuSaveFile->isVisible());
+    w().mnuSaveFile->close();
+    dialogs.expectInput(prompt("S/T", "Save as Text (current note)"), "out.txt", Text(""));
+    QTest::mouseClick(w().cmdSaveAs, Qt::MiddleButton);
+    EXPECT_EQ(readFile(folder.file("out.txt")), "one");
+    EXPECT_EQ(w().lastExportFile(), "out.txt");
+}
+
+TEST_F(SaveTest, ChoosingAnItemChangesTheButtonEvenWhenThePromptIsCancelled) {
+    startAt({{"a", "one"}});
+    dialogs.expectInput(prompt("S/UA", "Save all notes as UniCode"), "");
+    menuItem("mnuSaveUnicodeAll")->trigger();
+    EXPECT_EQ(w().saveChoice(), 4);
+    EXPECT_EQ(w().cmdSaveAs->text(), "S/UA");
+    EXPECT_EQ(w().cmdSaveAs->palette().color(QPalette::Button), QColor(128, 128, 255));
+    // The next left click repeats the new choice; blanks do nothing.
+    dialogs.expectInput(prompt("S/UA", "Save all notes as UniCode"), "   ");
+    leftClickSave();
+    EXPECT_EQ(w().lastExportFile(), "");
+}
+
+TEST_F(SaveTest, EveryChoiceHasItsCaptionDescriptionAndColour) {
+    startAt({});
+    const struct {
+        const char *item;
+        const char *caption;
+        const char *description;
+        QColor color;
+    } rows[] = {
+        {"mnuSaveText", "S/T", "Save as Text (current note)", QColor(192, 255, 192)},
+        {"mnuSaveUnicode", "S/U", "Save as UniCode (current note)", QColor(192, 192, 255)},
+        {"mnuSaveExe", "S/Exe", "Save as self executable file (all notes)", QColor(255, 128, 255)},
+        {"mnuSaveTextAll", "S/TA", "Save all notes as Text", QColor(0, 255, 0)},
+        {"mnuSaveUnicodeAll", "S/UA", "Save all notes as UniCode", QColor(128, 128, 255)},
+        {"mnuSaveFileAs", "S/F", nullptr, QColor(233, 200, 86)}, // asks no file name
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.item);
+        if (row.description)
+            dialogs.expectInput(prompt(row.caption, row.description), "");
+        menuItem(row.item)->trigger();
+        dialogs.verifyDone();
+        EXPECT_EQ(w().cmdSaveAs->text(), row.caption);
+        EXPECT_EQ(w().cmdSaveAs->palette().color(QPalette::Button), row.color);
+    }
+}
+
+TEST_F(SaveTest, TextOfAnEmptyNoteIsAnEmptyFileAndUnicodeIsSixBytes) {
+    startAt({});
+    dialogs.expectInput(prompt("S/T", "Save as Text (current note)"), "t.txt");
+    leftClickSave();
+    EXPECT_EQ(readFile(folder.file("t.txt")), "");
+    dialogs.expectInput(prompt("S/U", "Save as UniCode (current note)"), "u.txt", Text("t.txt"));
+    menuItem("mnuSaveUnicode")->trigger();
+    EXPECT_EQ(readFile(folder.file("u.txt")), std::string("\xFF\xFE\r\0\n\0", 6));
+}
+
+TEST_F(SaveTest, UnicodeOfTheShownTextMapsBothCodePagesOfALetter) {
+    startAt({});
+    type("\xB9\xB1"
+         "a");
+    dialogs.expectInput(prompt("S/U", "Save as UniCode (current note)"), "u.txt");
+    menuItem("mnuSaveUnicode")->trigger();
+    EXPECT_EQ(readFile(folder.file("u.txt")), std::string("\xFF\xFE\x05\x01\x05\x01"
+                                                          "a\0\r\0\n\0",
+                                                          12));
+}
+
+TEST_F(SaveTest, TextAllWritesTheHeaderAndEveryNoteInListOrder) {
+    startAt({{"b", "two\r\n"}, {"a", "one"}});
+    dialogs.expectInput(prompt("S/TA", "Save all notes as Text"), "all.txt");
+    menuItem("mnuSaveTextAll")->trigger();
+    EXPECT_EQ(readFile(folder.file("all.txt")),
+              header() + "=== => a\r\none\r\n\r\n=== => b\r\ntwo\r\n\r\n\r\n");
+}
+
+TEST_F(SaveTest, TextAllOfAnEmptyCollectionIsTheHeaderAlone) {
+    startAt({});
+    dialogs.expectInput(prompt("S/TA", "Save all notes as Text"), "all.txt");
+    menuItem("mnuSaveTextAll")->trigger();
+    EXPECT_EQ(readFile(folder.file("all.txt")), header());
+    dialogs.expectInput(prompt("S/UA", "Save all notes as UniCode"), "all.utf16");
+    menuItem("mnuSaveUnicodeAll")->trigger();
+    std::string expected = "\xFF\xFE";
+    for (char c : header())
+        expected += std::string{c, '\0'};
+    EXPECT_EQ(readFile(folder.file("all.utf16")), expected);
+}
+
+TEST_F(SaveTest, TextAllOffersToSaveFirstAndExportsTheStoredNotes) {
+    startAt({{"a", "one"}});
+    type("x");
+    dialogs.expectInput(prompt("S/TA", "Save all notes as Text"), "all.txt");
+    dialogs.expectMessage("Save the existing text?", DialogAnswer::No);
+    menuItem("mnuSaveTextAll")->trigger();
+    EXPECT_EQ(readFile(folder.file("all.txt")), header() + "=== => a\r\none\r\n\r\n");
+}
+
+TEST_F(SaveTest, AFailedTextExportNamesTheFileAndKeepsTheLastName) {
+    startAt({{"a", "one"}});
+    const Text bad = "no-such-folder/out.txt";
+    dialogs.expectInput(prompt("S/T", "Save as Text (current note)"), bad);
+    dialogs.expectMessage(std::string(std::strerror(ENOENT)) + " (2)\n" + bad,
+                          MessageIcon::Exclamation, MessageButtons::Ok, DialogAnswer::Ok);
+    leftClickSave();
+    EXPECT_EQ(w().lastExportFile(), "");
+    // The all-notes text export reports its own failure, so its name stays.
+    dialogs.expectInput(prompt("S/TA", "Save all notes as Text"), bad);
+    dialogs.expectMessage(std::string(std::strerror(ENOENT)) + " (2)\n" + bad);
+    menuItem("mnuSaveTextAll")->trigger();
+    EXPECT_EQ(w().lastExportFile(), bad);
+}
+
+TEST_F(SaveTest, ExeWithoutTheStubSaysItIsMissingAndKeepsTheOldFile) {
+    startAt({{"a", "one"}});
+    writeFile(folder.file("notes.exe"), "old");
+    dialogs.expectInput(prompt("S/Exe", "Save as self executable file (all notes)"), "notes.exe");
+    dialogs.expectMessage(folder.file("Dravik") + "\nmissing", MessageIcon::Exclamation,
+                          MessageButtons::Ok, DialogAnswer::Ok);
+    menuItem("mnuSaveExe")->trigger();
+    EXPECT_EQ(readFile(folder.file("notes.exe")), "old");
+}
+
+TEST_F(SaveTest, ExeWritesTheStubTheNotesAndTheTrailerCuttingLongBodies) {
+    startAt({{"b", std::string(32001, 'x')}, {"a", "one"}});
+    writeFile(folder.file("Dravik"), "STUB");
+    dialogs.expectInput(prompt("S/Exe", "Save as self executable file (all notes)"), "notes");
+    dialogs.expectMessage("b\nBytes above 32000 ignored.");
+    menuItem("mnuSaveExe")->trigger();
+    const SelfExecContents read = readSelfExecutable(folder.file("notes"), false);
+    EXPECT_TRUE(read.hasTrailer);
+    EXPECT_FALSE(read.failure);
+    EXPECT_EQ(read.notes, (std::vector<NoteRecord>{{"a", "one"}, {"b", std::string(32000, 'x')}}));
+    EXPECT_EQ(readFile(folder.file("notes")).substr(0, 4), "STUB");
+    EXPECT_EQ(w().lastExportFile(), "notes");
+}
+
+} // namespace
+} // namespace velmora::test
