@@ -1,0 +1,467 @@
+#include "store/self_exec.h"
+
+#include "base/failure.h"
+#include "store_fixture.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+namespace velmora::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+Text int16le(int v) {
+    const auto u = static_cast<uint16_t>(v);
+    return {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+}
+
+Text int32le(int64_t v) {
+    const auto u = static_cast<uint32_t>(v);
+    return {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
+            static_cast<char>((u >> 16) & 0xFF), static_cast<char>(u >> 24)};
+}
+
+/// One record, byte by byte.
+Text rec(const Text &title, const Text &body) {
+    return int16le(static_cast<int>(title.size())) + title +
+           int16le(static_cast<int>(body.size())) + body;
+}
+
+Text trailer(int64_t recordsLength) {
+    return "qoex" + int32le(recordsLength);
+}
+
+Text allBytes() {
+    Text out;
+    for (int c = 0; c < 256; ++c)
+        out += static_cast<char>(c);
+    return out;
+}
+
+std::vector<NoteRecord> asRecords(const std::vector<Note> &notes) {
+    std::vector<NoteRecord> out;
+    for (const auto &[title, body] : notes)
+        out.push_back({title, body});
+    return out;
+}
+
+struct Cut {
+    Text title;
+    RecordCut cut;
+    bool operator==(const Cut &) const = default;
+};
+
+// Passes everything on, noting the size of each write.
+class WriteSizeFileSystem : public FailingFileSystem {
+public:
+    std::vector<size_t> writes;
+    void write(Handle handle, std::string_view data) override {
+        writes.push_back(data.size());
+        FailingFileSystem::write(handle, data);
+    }
+};
+
+class SelfExecTest : public StoreTest {
+protected:
+    const std::string stub = folder.file("Dravik");
+    const std::string out = folder.file("Notes.exe");
+    Text stubBytes;
+
+    SelfExecTest() {
+        // A stub that is itself a notes file: a reader must use the last
+        // trailer, never this one.
+        const Text inner = rec("stub note", "never to be read");
+        stubBytes = "\x7f"
+                    "ELF";
+        stubBytes += Text(100 - stubBytes.size() - inner.size() - 8, '\xCC');
+        stubBytes += inner + trailer(static_cast<int64_t>(inner.size()));
+        writeFile(stub, stubBytes);
+        fs::permissions(stub, fs::perms(0755));
+    }
+
+    /// Exports the collection `notes` (written in the given order, listed in
+    /// title order) and returns the cuts reported.
+    std::vector<Cut> exportCollection(const std::vector<Note> &notes, Text *current = nullptr) {
+        writeCollection(base, notes);
+        NoteStore store(base);
+        store.open();
+        std::vector<Cut> cuts;
+        writeSelfExecutable(
+            stub, out, store,
+            [&](const Text &t, RecordCut c) {
+                cuts.push_back({t, c});
+            },
+            current);
+        return cuts;
+    }
+
+    std::vector<Note> readBack(bool allowOldLayout = false) {
+        const SelfExecContents contents = readSelfExecutable(out, allowOldLayout);
+        EXPECT_TRUE(contents.hasTrailer);
+        EXPECT_FALSE(contents.failure) << contents.failure->message();
+        std::vector<Note> notes;
+        for (const NoteRecord &n : contents.notes)
+            notes.emplace_back(n.title, n.body);
+        return notes;
+    }
+
+    /// The records length field must describe exactly what lies between the
+    /// stub and the trailer.
+    void expectRecordsLengthMatchesFile() {
+        const Text data = readFile(out);
+        ASSERT_GE(data.size(), stubBytes.size() + 8);
+        EXPECT_EQ(data.substr(0, stubBytes.size()), stubBytes);
+        EXPECT_EQ(data.substr(data.size() - 8),
+                  trailer(static_cast<int64_t>(data.size() - stubBytes.size() - 8)));
+    }
+};
+
+// --- Writing ------------------------------------------------------------
+
+TEST_F(SelfExecTest, ThreeNotesRoundTripInTitleOrder) {
+    exportCollection({{"cherry", "dark\r\nred"}, {"apple", "green"}, {"Banana", ""}});
+    EXPECT_EQ(readBack(),
+              (std::vector<Note>{{"apple", "green"}, {"Banana", ""}, {"cherry", "dark\r\nred"}}));
+    expectRecordsLengthMatchesFile();
+}
+
+TEST_F(SelfExecTest, WritesTheLayoutByteForByte) {
+    // A body of 300 bytes shows the order of the length's two bytes.
+    const Text body(300, 'b');
+    exportCollection({{"ab", "xyz"}, {"cd", body}});
+    const Text records = "\x02\x00"
+                         "ab\x03\x00"
+                         "xyz\x02\x00"
+                         "cd\x2C\x01"s +
+                         body;
+    EXPECT_EQ(readFile(out), stubBytes + records + "qoex\x3B\x01\x00\x00"s);
+}
+
+TEST_F(SelfExecTest, EmptyCollectionGivesStubAndEmptyTrailer) {
+    exportCollection({});
+    EXPECT_EQ(readFile(out), stubBytes + Text("qoex\0\0\0\0", 8));
+    EXPECT_EQ(fs::file_size(out), stubBytes.size() + 8);
+    EXPECT_EQ(readBack(), std::vector<Note>{});
+}
+
+TEST_F(SelfExecTest, OutputGetsTheStubsPermissions) {
+    for (auto mode : {fs::perms(0755), fs::perms(0640)}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        fs::permissions(stub, mode);
+        exportCollection({{"a", "b"}});
+        EXPECT_EQ(fs::status(out).permissions() & fs::perms::mask, mode);
+    }
+}
+
+TEST_F(SelfExecTest, LongBodiesAndTitlesAreCutAndReported) {
+    const Text longTitle(40000, 't');
+    struct Case {
+        const char *name;
+        Text title;
+        Text body;
+        Text expectedTitle;
+        Text expectedBody;
+        std::vector<Cut> cuts;
+    };
+    const Case cases[] = {
+        {"body at the limit", "n", Text(32000, 'x'), "n", Text(32000, 'x'), {}},
+        {"body one over",
+         "n",
+         Text(32000, 'x') + "y",
+         "n",
+         Text(32000, 'x'),
+         {{"n", RecordCut::Body}}},
+        {"title at the limit", Text(32767, 't'), "b", Text(32767, 't'), "b", {}},
+        {"title too long", longTitle, "b", Text(32767, 't'), "b", {{longTitle, RecordCut::Title}}},
+        {"both too long",
+         longTitle,
+         Text(40000, 'x'),
+         Text(32767, 't'),
+         Text(32000, 'x'),
+         {{longTitle, RecordCut::Title}, {longTitle, RecordCut::Body}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(exportCollection({{c.title, c.body}, {"z", "short"}}), c.cuts);
+        EXPECT_EQ(readBack(),
+                  (std::vector<Note>{{c.expectedTitle, c.expectedBody}, {"z", "short"}}));
+        expectRecordsLengthMatchesFile();
+    }
+}
+
+TEST_F(SelfExecTest, ExportingOverAnExistingFileReplacesIt) {
+    writeFile(out, Text(200000, 'Z'));
+    fs::permissions(out, fs::perms(0444));
+    exportCollection({{"a", "b"}});
+    EXPECT_EQ(readFile(out), stubBytes + rec("a", "b") + trailer(6));
+}
+
+TEST_F(SelfExecTest, EveryByteValueSurvives) {
+    const Text bytes = allBytes();
+    const std::vector<NoteRecord> notes = {{bytes, bytes + bytes}, {"\r\n", Text(1, '\0')}};
+    writeSelfExecutable(stub, out, notes, nullptr, nullptr);
+    const SelfExecContents contents = readSelfExecutable(out, false);
+    EXPECT_FALSE(contents.failure);
+    EXPECT_EQ(contents.notes, notes);
+}
+
+TEST_F(SelfExecTest, LargeCollectionRoundTripsAcrossReadAndWriteChunks) {
+    // Well over a megabyte of records, with bodies of varying size so that
+    // records straddle any chunk boundary at different points.
+    std::vector<Note> notes;
+    for (int i = 0; i < 90; ++i) {
+        char title[16];
+        std::snprintf(title, sizeof title, "note %02d", i);
+        Text body(static_cast<size_t>(20000 + 131 * i), ' ');
+        for (size_t j = 0; j < body.size(); ++j)
+            body[j] = static_cast<char>('a' + (static_cast<size_t>(i) + j) % 26);
+        notes.emplace_back(title, body);
+    }
+    exportCollection(notes);
+    EXPECT_EQ(readBack(), notes);
+    expectRecordsLengthMatchesFile();
+}
+
+// --- Write failures -----------------------------------------------------
+
+TEST_F(SelfExecTest, FailureBeforeTheFirstRecordLeavesCurrentEmpty) {
+    writeCollection(base, {{"a", "b"}});
+    NoteStore store(base);
+    store.open();
+    FailingFileSystem failing;
+    ScopedFileSystem installed(failing);
+    struct Case {
+        const char *name;
+        std::string outPath;
+        FsOp op;
+        int err;
+    };
+    for (const Case &c : {Case{"output cannot be created", folder.file("none/x.exe"), FsOp::Any, 0},
+                          Case{"stub write fails", out, FsOp::Write, ENOSPC}}) {
+        SCOPED_TRACE(c.name);
+        failing.failAt(c.op, c.err ? 1 : 0, c.err);
+        Text current = "left over";
+        try {
+            writeSelfExecutable(stub, c.outPath, store, nullptr, &current);
+            ADD_FAILURE() << "no failure";
+        } catch (const Failure &f) {
+            EXPECT_EQ(f.number, c.err ? c.err : ENOENT);
+            EXPECT_EQ(f.path, c.outPath);
+        }
+        EXPECT_EQ(current, "");
+    }
+}
+
+TEST_F(SelfExecTest, WriteFailureNamesTheNoteBeingWritten) {
+    std::vector<Note> notes;
+    for (int i = 0; i < 60; ++i)
+        notes.emplace_back("note " + std::to_string(100 + i), Text(32000, 'x'));
+    writeCollection(base, notes);
+    NoteStore store(base);
+    store.open();
+
+    // A clean run shows how the records are cut into writes: the note whose
+    // record holds the last byte of the first records write is the one in
+    // flight when that write fails.
+    WriteSizeFileSystem recording;
+    {
+        ScopedFileSystem installed(recording);
+        writeSelfExecutable(stub, out, store, nullptr, nullptr);
+    }
+    ASSERT_GE(recording.writes.size(), 3u) << "records should go out in more than one write";
+    ASSERT_EQ(recording.writes[0], stubBytes.size());
+    const size_t firstWrite = recording.writes[1];
+    size_t end = 0;
+    size_t inFlight = 0;
+    while (end + 4 + notes[inFlight].first.size() + 32000 < firstWrite)
+        end += 4 + notes[inFlight++].first.size() + 32000;
+    ASSERT_LT(inFlight, notes.size() - 1);
+
+    FailingFileSystem failing;
+    ScopedFileSystem installed(failing);
+    failing.failAt(FsOp::Write, 2, ENOSPC);
+    Text current;
+    try {
+        writeSelfExecutable(stub, out, store, nullptr, &current);
+        ADD_FAILURE() << "no failure";
+    } catch (const Failure &f) {
+        EXPECT_EQ(f.number, ENOSPC);
+        EXPECT_EQ(f.path, out);
+    }
+    EXPECT_EQ(current, notes[inFlight].first);
+}
+
+TEST_F(SelfExecTest, DamagedBodyFileNamesTheNote) {
+    writeCollection(base, {{"a", "aaaa"}, {"b", "bbbb"}, {"c", "cccc"}});
+    NoteStore store(base);
+    store.open();
+    writeFile(txb, "aaaabb"); // the body of "b" now ends past the file
+    Text current;
+    try {
+        writeSelfExecutable(stub, out, store, nullptr, &current);
+        ADD_FAILURE() << "no failure";
+    } catch (const Failure &f) {
+        EXPECT_EQ(f.message(), "Input past end of file (62)");
+    }
+    EXPECT_EQ(current, "b");
+}
+
+// --- Reading ------------------------------------------------------------
+
+TEST_F(SelfExecTest, ReaderRefusesWhatTheRecordsDoNotHold) {
+    const Text good = rec("first", "one");
+    struct Case {
+        const char *name;
+        Text file;
+        int failure; // 0 for none
+        size_t notesKept;
+    };
+    const Case cases[] = {
+        // The records length itself.
+        {"length larger than the file", stubBytes + good + trailer(good.size() + 101), 63, 0},
+        {"length one past the stub's start", "12" + good + trailer(good.size() + 3), 63, 0},
+        {"length negative", stubBytes + good + trailer(-1), 63, 0},
+        {"length most negative", stubBytes + good + trailer(INT32_MIN), 63, 0},
+        {"length reaching the file's start", good + good + trailer(2 * good.size()), 0, 2},
+        // Records cut short by the records' end.
+        {"end inside a body", good + rec("second", "two").substr(0, 11) + trailer(good.size() + 11),
+         62, 1},
+        {"end inside a title", good + rec("second", "two").substr(0, 4) + trailer(good.size() + 4),
+         62, 1},
+        {"end inside a title length", good + "\x06" + trailer(good.size() + 1), 62, 1},
+        {"end inside a body length", good + "\x01\x00x\x03"s + trailer(good.size() + 4), 62, 1},
+        {"end right after a title", good + "\x01\x00x"s + trailer(good.size() + 3), 62, 1},
+        {"title longer than what is left", stubBytes + int16le(30000) + "abc" + trailer(5), 62, 0},
+        // Negative 16-bit lengths.
+        {"negative title length", good + "\xFF\xFF" + good + trailer(good.size() * 2 + 2), 59, 1},
+        {"negative body length", good + "\x01\x00x\x00\x80"s + trailer(good.size() + 5), 59, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(out, c.file);
+        const SelfExecContents contents = readSelfExecutable(out, true);
+        EXPECT_EQ(contents.fileSize, static_cast<int64_t>(c.file.size()));
+        EXPECT_TRUE(contents.hasTrailer);
+        EXPECT_EQ(contents.magic, "qoex");
+        EXPECT_EQ(contents.notes.size(), c.notesKept);
+        if (!contents.notes.empty()) {
+            EXPECT_EQ(contents.notes[0], (NoteRecord{"first", "one"}));
+        }
+        if (c.failure == 0) {
+            EXPECT_FALSE(contents.failure);
+        } else if (contents.failure) {
+            const char *text = c.failure == 63   ? "Bad record number"
+                               : c.failure == 62 ? "Input past end of file"
+                                                 : "Bad record length";
+            EXPECT_EQ(contents.failure->number, c.failure);
+            EXPECT_EQ(contents.failure->description, text);
+        } else {
+            ADD_FAILURE() << "no failure reported";
+        }
+    }
+}
+
+TEST_F(SelfExecTest, FilesWithoutTrailer) {
+    const Text filler(kOldLayoutStart, '\x90');
+    const Text records = rec("old one", "first body") + rec("old two", "");
+    const Text oldFile = filler + records;
+    const Text notReally = oldFile + "\x05";
+    struct Case {
+        const char *name;
+        Text file;
+        bool allowOldLayout;
+        Text magic;
+        std::vector<NoteRecord> notes;
+        int failure; // 0 for none
+    };
+    const Case cases[] = {
+        // Shorter than a trailer: the bytes present, at most four.
+        {"empty file", "", true, "", {}, 0},
+        {"three bytes", "abc", true, "abc", {}, 0},
+        {"seven bytes starting with the magic", Text("qoex\0\0\0", 7), true, "qoex", {}, 0},
+        {"eight bytes, a trailer over nothing", Text("qoex\0\0\0\0", 8), true, "qoex", {}, 0},
+        // No magic, older layout refused: nothing read, nothing wrong.
+        {"bare stub, old layout refused", "0123456789ABCDEFGHIJ", false, "CDEF", {}, 0},
+        {"old layout file, old layout refused",
+         oldFile,
+         false,
+         records.substr(records.size() - 8, 4),
+         {},
+         0},
+        // No magic, older layout allowed.
+        {"smaller than the older stub", Text(5000, 'x'), true, "xxxx", {}, 0},
+        {"exactly the older stub", filler, true, "\x90\x90\x90\x90", {}, 0},
+        {"older layout",
+         oldFile,
+         true,
+         records.substr(records.size() - 8, 4),
+         {{"old one", "first body"}, {"old two", ""}},
+         0},
+        {"older layout, not really one",
+         notReally,
+         true,
+         notReally.substr(notReally.size() - 8, 4),
+         {{"old one", "first body"}, {"old two", ""}},
+         62},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(out, c.file);
+        const SelfExecContents contents = readSelfExecutable(out, c.allowOldLayout);
+        EXPECT_EQ(contents.fileSize, static_cast<int64_t>(c.file.size()));
+        EXPECT_EQ(contents.magic, c.magic);
+        EXPECT_EQ(contents.hasTrailer, c.magic == "qoex" && c.file.size() >= 8);
+        EXPECT_EQ(contents.notes, c.notes);
+        EXPECT_EQ(contents.failure ? contents.failure->number : 0, c.failure);
+    }
+}
+
+TEST_F(SelfExecTest, MissingFileThrows) {
+    try {
+        readSelfExecutable(folder.file("absent"), true);
+        ADD_FAILURE() << "no failure";
+    } catch (const Failure &f) {
+        EXPECT_EQ(f.number, ENOENT);
+    }
+}
+
+// --- Back to a collection pair ------------------------------------------
+
+TEST_F(SelfExecTest, ExportedNotesBecomeAPairWithNoUnusedBytes) {
+    exportCollection(
+        {{"\xAF\xF3\xB3w", "all"}, {"cherry", "dark\r\nred"}, {"apple", "green"}, {"banana", ""}});
+    const SelfExecContents contents = readSelfExecutable(out, false);
+    ASSERT_FALSE(contents.failure);
+    const std::string converted = folder.file("Converted");
+    writeCollection(converted, {{"old", Text(5000, 'o')}}); // replaced
+    writeCollectionPair(converted, contents.notes);
+
+    EXPECT_EQ(readFile(converted + ".ind"), "0 5 apple\r\n"
+                                            "5 0 banana\r\n"
+                                            "5 9 cherry\r\n"
+                                            "14 3 \xAF\xF3\xB3w\r\n");
+    NoteStore store(converted);
+    store.open();
+    EXPECT_EQ(readNotes(store), readCollection(base));
+    EXPECT_EQ(store.index().usedBytes(), store.bodyFileSize());
+    EXPECT_EQ(store.bodyFileSize(), 17);
+}
+
+TEST_F(SelfExecTest, PairIsWrittenBodyFileFirst) {
+    const std::vector<NoteRecord> notes = asRecords({{"a", "new body"}});
+    writeCollection(base, {{"old", "old body"}});
+    FailingFileSystem failing;
+    ScopedFileSystem installed(failing);
+    // The second rename is the index's: the body file is already replaced.
+    failing.failAt(FsOp::Rename, 2, EIO);
+    EXPECT_THROW(writeCollectionPair(base, notes), Failure);
+    EXPECT_EQ(readFile(txb), "new body");
+    EXPECT_EQ(readFile(ind), "0 8 old\r\n");
+    EXPECT_EQ(folderFiles(), (std::vector<std::string>{"Dravik", "Notes.ind", "Notes.txb"}));
+}
+
+} // namespace
+} // namespace velmora::test
