@@ -76,8 +76,8 @@ void saveTextFile(const std::string &path, std::string_view text) {
     out.close();
 }
 
-void SaveFileTextAll(const std::string &path, const NoteStore &store,
-                     const Text &collectionName, const Text &dateTime) {
+void SaveFileTextAll(const std::string &path, const NoteStore &store, const Text &collectionName,
+                     const Text &dateTime) {
     BufferedOutput out(path);
     writeAllNotes(out, store, collectionName, dateTime, [](std::string_view s) { return s; });
     out.close();

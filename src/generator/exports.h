@@ -25,8 +25,8 @@ Text exportHeaderLine(const Text &collectionName, const Text &dateTime);
 void saveTextFile(const std::string &path, std::string_view text);
 
 /// Writes every note of `store` to `path` as 8-bit text. Throws Failure.
-void SaveFileTextAll(const std::string &path, const NoteStore &store,
-                     const Text &collectionName, const Text &dateTime);
+void SaveFileTextAll(const std::string &path, const NoteStore &store, const Text &collectionName,
+                     const Text &dateTime);
 
 /// Writes `text` and CR LF to `path` as UTF-16 after the byte-order mark.
 /// Throws Failure.

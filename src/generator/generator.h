@@ -1,0 +1,99 @@
+// Generator: turns a note into output files through the template language.
+//
+// A generator note names its output files in "??F=" lines and pulls in other
+// notes ("??-" title "!"), the date and time ("??D", "??T"), and repeated
+// variables ("?\?=": a pattern note merged with every data note of a group).
+// SaveFileAs expands the note in runs over two work files in the current
+// folder until nothing changes (at most maxRuns), then splits the result
+// into the files that its "??F=" lines name. Notes are read through the
+// store, the user is asked through the Dialogs port, warnings and errors go
+// to the run log, and the date and time come from the Clock port.
+#pragma once
+
+#include "base/clock.h"
+#include "base/dialogs.h"
+#include "generator/parameters.h"
+#include "store/note_store.h"
+#include "store/run_log.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+/// What a generator command ended with, for the status label.
+struct GeneratorReport {
+    enum class Outcome {
+        NotGeneratorNote, // the first line qualified not; nothing was done
+        Stopped,          // a failure stopped the command; reported already
+        Finished,         // the runs ended and the output files were written
+    };
+    Outcome outcome = Outcome::NotGeneratorNote;
+    int runs = 0;       // runs made; maxRuns + 1 when they never settled
+    int errorCount = 0; // missing notes
+    int missedLines = 0;
+
+    /// The status label's caption: the runs, and "/" errors when there are any.
+    Text caption() const;
+    /// The status label's colour as 0xRRGGBB.
+    unsigned color() const;
+};
+
+class Generator {
+public:
+    /// The first work file; the other ends in "1" in place of "0".
+    static constexpr const char *kWorkFile0 = "Velmora0.tmp";
+    static constexpr const char *kWorkFile1 = "Velmora1.tmp";
+    static constexpr int kMaxRuns = 10;
+    static constexpr int kMaxRepDepth = 10;
+
+    Generator(const NoteStore &store, Dialogs &dialogs, const Clock &clock, RunLog &runLog,
+              bool keepWorkFiles);
+
+    /// Runs the note text `noteText` (the S/F command).
+    GeneratorReport SaveFileAs(std::string_view noteText);
+
+    // The routines of a run, public for tests.
+
+    /// True when file `name` exists and the user declines to overwrite it.
+    bool OverwriteRefused(const Text &name);
+    /// The line with its "??-", "??D" and "??T" directives replaced.
+    Text ReplaceVariables(std::string_view RecIn);
+    /// `X` before its first "!", or all of it.
+    static std::string_view GetVariableName(std::string_view X);
+    /// The body of the note titled `V` without comments, or the error line.
+    Text GetThisVariable(std::string_view V);
+    /// The expansion of a repeated-variable line's argument text.
+    Text GetRepVariable(std::string_view RX);
+
+    int errorCount() const { return errorCount_; }
+    void setRepDepth(int depth) { repDepth_ = depth; }
+
+private:
+    struct RepArguments;
+    static RepArguments parseRepArguments(std::string_view RX);
+    /// Cuts a data note's body into parameters 1.. after `paramValues[0]`.
+    void cutParameters(std::string_view body, const RepArguments &args,
+                       std::vector<Text> &paramValues) const;
+    Text sortKey(const RepArguments &args, const std::vector<Text> &paramValues) const;
+    /// The stored body of the note at list position `pos`, comments removed.
+    Text noteWithoutComments(int pos);
+
+    /// Runs the note in work files; returns the number of runs made.
+    int expand(std::string_view input, std::string &stage, std::string &workFile);
+    /// Splits the final work file into the output files; returns the lines
+    /// that reached none.
+    int writeOutputs(const std::string &finalWorkFile, std::string &stage);
+
+    const NoteStore &store_;
+    Dialogs &dialogs_;
+    const Clock &clock_;
+    RunLog &runLog_;
+    bool keepWorkFiles_;
+    int errorCount_ = 0;
+    int repDepth_ = 0;
+};
+
+} // namespace velmora

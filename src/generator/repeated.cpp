@@ -1,0 +1,304 @@
+// Generator: repeated variables ("??=" pattern "!" stem sort (separator)
+// insert start/range), which merge a pattern note with every data note of a
+// group.
+#include "generator/generator.h"
+
+#include "base/failure.h"
+#include "base/file_util.h"
+#include "base/read_number.h"
+#include "generator/text_split.h"
+#include "store/title_lookup.h"
+#include "texttools/char_tables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace velmora {
+namespace {
+
+constexpr int kInvalidCall = 5;
+
+struct SortKeySpec {
+    int parameter = 0;
+    bool descending = false;
+    int width = 0; // 0: none
+};
+
+enum class SeparatorKind { Flat, Lines };
+
+} // namespace
+
+struct Generator::RepArguments {
+    Text pattern;
+    Text stem;
+    std::vector<SortKeySpec> keys;
+    SeparatorKind kind = SeparatorKind::Lines;
+    Text separator = "\r\n\r\n";
+    Text insert;
+    int64_t start = 0;
+    int64_t range = 1;
+};
+
+namespace {
+
+std::vector<SortKeySpec> parseSortKeys(std::string_view word) {
+    std::vector<SortKeySpec> keys;
+    size_t from = 0;
+    while (true) {
+        const size_t comma = word.find(',', from);
+        const std::string_view key = word.substr(from, comma - from);
+        SortKeySpec spec;
+        const int64_t number = roundHalfEven(readNumber(key));
+        spec.descending = number < 0 || (number == 0 && key.find('-') != std::string_view::npos);
+        spec.parameter = static_cast<int>(std::min<int64_t>(std::llabs(number), 1023));
+        const size_t n = key.find_first_of("nN");
+        if (n != std::string_view::npos) {
+            const double width = std::trunc(readNumber(key.substr(n + 1)));
+            if (width >= 1 && width <= 15)
+                spec.width = static_cast<int>(width);
+        }
+        keys.push_back(spec);
+        if (comma == std::string_view::npos)
+            break;
+        from = comma + 1;
+    }
+    return keys;
+}
+
+} // namespace
+
+Generator::RepArguments Generator::parseRepArguments(std::string_view RX) {
+    RepArguments args;
+    args.pattern = Text(GetVariableName(RX));
+    std::string_view wordBuffer;
+    if (args.pattern.size() < RX.size()) {
+        wordBuffer = RX.substr(args.pattern.size() + 1);
+        const size_t first = wordBuffer.find_first_not_of(' ');
+        wordBuffer.remove_prefix(first == std::string_view::npos ? wordBuffer.size() : first);
+    }
+    const std::string_view stem = TakeNextWord(wordBuffer);
+    args.stem = stem.empty() ? args.pattern : Text(stem);
+    std::string_view separatorWord = TakeNextWord(wordBuffer);
+    if (!separatorWord.empty() && separatorWord.front() != '(') {
+        args.keys = parseSortKeys(separatorWord);
+        separatorWord = TakeNextWord(wordBuffer);
+    }
+    const bool enclosed =
+        separatorWord.size() >= 2 && separatorWord.front() == '(' && separatorWord.back() == ')';
+    const std::string_view inside =
+        enclosed ? separatorWord.substr(1, separatorWord.size() - 2) : std::string_view();
+    if (!inside.empty()) {
+        switch (inside.front()) {
+        case '0':
+            args.kind = SeparatorKind::Flat;
+            args.separator = " ";
+            break;
+        case '1':
+            args.separator = "\r\n";
+            break;
+        case '2':
+            args.separator = "\r\n\r\n";
+            break;
+        case '3':
+            args.separator = "\r\n\r\n\r\n";
+            break;
+        default:
+            args.kind = SeparatorKind::Flat;
+            args.separator = Text(inside);
+            break;
+        }
+    }
+    args.insert = Text(TakeNextWord(wordBuffer));
+    const std::string_view startRange = TakeNextWord(wordBuffer);
+    const size_t slash = startRange.find('/');
+    args.start = roundHalfEven(readNumber(startRange.substr(0, slash)));
+    args.range = slash == std::string_view::npos
+                     ? 1
+                     : roundHalfEven(readNumber(startRange.substr(slash + 1)));
+    args.start = std::max<int64_t>(args.start, 0);
+    args.range = std::max<int64_t>(args.range, 1);
+    return args;
+}
+
+void Generator::cutParameters(std::string_view body, const RepArguments &args,
+                              std::vector<Text> &paramValues) const {
+    const std::string_view separator = args.separator;
+    if (args.kind == SeparatorKind::Flat) {
+        Text flat = Comments_GetRid_All(body);
+        for (char &c : flat) {
+            if (c == '\t' || c == '\r' || c == '\n')
+                c = ' ';
+        }
+        std::string_view rest = flat;
+        auto dropLeadingBlanks = [&rest] {
+            const size_t first = rest.find_first_not_of(' ');
+            rest.remove_prefix(first == std::string_view::npos ? rest.size() : first);
+        };
+        dropLeadingBlanks();
+        while (!rest.empty()) {
+            const size_t at = rest.find(separator);
+            if (at == std::string_view::npos) {
+                paramValues.emplace_back(rest);
+                break;
+            }
+            paramValues.emplace_back(rest.substr(0, at));
+            rest.remove_prefix(at + separator.size());
+            dropLeadingBlanks();
+        }
+        return;
+    }
+    std::string_view rest = body;
+    while (!rest.empty()) {
+        const size_t at = rest.find(separator);
+        if (at != std::string_view::npos) {
+            paramValues.push_back(Comments_GetRid_All(rest.substr(0, at)));
+            rest.remove_prefix(at + separator.size());
+            continue;
+        }
+        if (rest.find_first_not_of(' ') == std::string_view::npos)
+            break;
+        paramValues.push_back(Comments_GetRid_All(rest));
+        break;
+    }
+}
+
+Text Generator::sortKey(const RepArguments &args, const std::vector<Text> &paramValues) const {
+    const CharTables &tables = charTables();
+    Text key;
+    for (const SortKeySpec &spec : args.keys) {
+        Text text = static_cast<size_t>(spec.parameter) < paramValues.size()
+                        ? paramValues[static_cast<size_t>(spec.parameter)]
+                        : Text(" ");
+        if (spec.width > 0) {
+            text = Text(trimBlanks(text));
+            if (static_cast<int>(text.size()) < spec.width)
+                text.insert(0, static_cast<size_t>(spec.width) - text.size(), ' ');
+        }
+        for (char ch : text) {
+            const auto code = static_cast<unsigned char>(ch);
+            if (code == 0)
+                throw Failure(kInvalidCall, "Invalid procedure call or argument");
+            int w = tables.sortWeight(code);
+            if (spec.descending)
+                w = 167 - w;
+            key += static_cast<char>('A' + w / 16);
+            key += static_cast<char>('A' + w % 16);
+        }
+    }
+    return key;
+}
+
+Text Generator::GetRepVariable(std::string_view RX) {
+    ++repDepth_;
+    const RepArguments args = parseRepArguments(RX);
+    const NoteIndex &index = store_.index();
+
+    const int patternPos = TitleFind(index, args.pattern, 0);
+    if (patternPos < 0) {
+        ++errorCount_;
+        return "\r\n\r\n!!: " + Text(RX) + "\r\n";
+    }
+    Text pattern = noteWithoutComments(patternPos);
+
+    // Nested repeated variables, up to the depth limit for this line.
+    if (pattern.find("?\?=") != Text::npos) {
+        Text expanded;
+        std::string_view rest = pattern;
+        size_t found;
+        while ((found = rest.find("?\?=")) != std::string_view::npos && repDepth_ < kMaxRepDepth) {
+            expanded += rest.substr(0, found);
+            rest.remove_prefix(found + 3);
+            const size_t lineEnd = rest.find(kCrLf);
+            const std::string_view nested = rest.substr(0, lineEnd);
+            rest.remove_prefix(lineEnd == std::string_view::npos ? rest.size() : lineEnd + 2);
+            expanded += GetRepVariable(nested);
+        }
+        expanded += rest;
+        pattern = std::move(expanded);
+    }
+    if (pattern.empty())
+        return {};
+
+    // The template: head, insert and tail pieces.
+    std::vector<TemplatePiece> head, insert, tail;
+    bool hasInsert = false;
+    const size_t insertAt = args.insert.empty() ? Text::npos : pattern.find(args.insert);
+    if (insertAt != Text::npos) {
+        hasInsert = true;
+        StoreParameters(head, std::string_view(pattern).substr(0, insertAt));
+        const size_t lineEnd = pattern.find(kCrLf, insertAt);
+        const std::string_view tailText = lineEnd == Text::npos
+                                              ? std::string_view()
+                                              : std::string_view(pattern).substr(lineEnd + 2);
+        const int insertPos = TitleFind(index, args.insert, 0);
+        if (insertPos >= 0)
+            StoreParameters(insert, noteWithoutComments(insertPos));
+        else
+            hasInsert = false; // no insert note: nothing is repeated, nothing warned
+        StoreParameters(tail, tailText);
+    } else {
+        StoreParameters(tail, pattern);
+    }
+
+    // The data notes, in list order.
+    const bool sorting = !args.keys.empty();
+    Text result;
+    std::vector<Text> keys;
+    std::vector<std::pair<size_t, size_t>> parts; // start and length in `result`
+    std::vector<Text> paramValues;
+    InputFile body(store_.txbPath());
+    const int firstSearch = args.stem == args.pattern ? patternPos + 1 : 0;
+    auto merge = [&](const std::vector<TemplatePiece> &pieces, int64_t modify) {
+        for (const TemplatePiece &piece : pieces)
+            result += piece.reference
+                          ? GetThisParameter(piece.text, modify, args.start, paramValues)
+                          : piece.text;
+    };
+    for (int pos = TitleSearch(index, args.stem, firstSearch); pos >= 0;
+         pos = TitleSearch(index, args.stem, pos + 1)) {
+        const Text &title = index.titleAt(pos);
+        paramValues.clear();
+        paramValues.push_back(title.substr(std::min(args.stem.size(), title.size())));
+        cutParameters(store_.GetOneText(body, pos), args, paramValues);
+        const int64_t paramCount = static_cast<int64_t>(paramValues.size()) - 1;
+        if (sorting)
+            keys.push_back(sortKey(args, paramValues));
+        const size_t partStart = result.size();
+
+        merge(head, 0);
+        if (hasInsert) {
+            const int64_t spare = paramCount - args.start;
+            // Whole groups only, rounded towards minus infinity.
+            const int64_t groups =
+                spare >= 0 ? spare / args.range : -((-spare + args.range - 1) / args.range);
+            for (int64_t l = 0; l < groups; ++l)
+                merge(insert, l * args.range);
+            if (args.range * groups != spare)
+                runLog_.ShowWarningAndLog("Ignored last parameters in: " + title,
+                                          paramValues.back());
+        }
+        merge(tail, 0);
+        result += kCrLf;
+        if (sorting)
+            parts.emplace_back(partStart, result.size() - partStart);
+    }
+
+    if (sorting) {
+        std::vector<size_t> order(keys.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
+        Text sorted;
+        sorted.reserve(result.size());
+        for (size_t i : order)
+            sorted.append(result, parts[i].first, parts[i].second);
+        if (sorted.size() != result.size())
+            dialogs_.message("Warning: \n" + std::to_string(result.size()) + " = " +
+                             std::to_string(sorted.size()));
+        result = std::move(sorted);
+    }
+    return result;
+}
+
+} // namespace velmora

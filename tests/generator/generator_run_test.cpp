@@ -1,0 +1,180 @@
+// The S/F command: which notes qualify, the runs over the work files, the
+// output files, the report, and the work files kept or deleted.
+#include "generator_fixture.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace velmora::test {
+namespace {
+
+using Outcome = GeneratorReport::Outcome;
+
+TEST_F(GeneratorTest, FirstLineMustNameAFileOrCarryTheMarker) {
+    notes({});
+    const Text intro = "First line must start with:\n\"?\?F=\" or \"Velmora\"\n";
+    dialogs.expectMessage(intro + "It is: \"?\?f=out.txt\"", MessageIcon::Exclamation,
+                          MessageButtons::Ok, DialogAnswer::Ok);
+    EXPECT_EQ(g().SaveFileAs("?\?f=out.txt\r\ntext").outcome, Outcome::NotGeneratorNote);
+    dialogs.expectMessage(intro + "It is empty");
+    EXPECT_EQ(g().SaveFileAs("   \r\n?\?F=out.txt").outcome, Outcome::NotGeneratorNote);
+    EXPECT_FALSE(exists("Velmora1.tmp"));
+    EXPECT_FALSE(exists("out.txt"));
+}
+
+TEST_F(GeneratorTest, APlainNoteSettlesInOneRunAndLeavesNoWorkFiles) {
+    notes({});
+    const GeneratorReport report = g().SaveFileAs("  ?\?F=out.txt\r\nline one\r\n\r\nline two");
+    EXPECT_EQ(report.outcome, Outcome::Finished);
+    EXPECT_EQ(report.runs, 1);
+    EXPECT_EQ(report.caption(), "1");
+    EXPECT_EQ(report.color(), 0xC0FFC0u);
+    EXPECT_EQ(file("out.txt"), "line one\r\n\r\nline two\r\n");
+    EXPECT_FALSE(exists("Velmora0.tmp"));
+    EXPECT_FALSE(exists("Velmora1.tmp"));
+}
+
+TEST_F(GeneratorTest, DirectivesSplitTheOutputAndAreWrittenToNone) {
+    notes({});
+    writeFile(folder.file("b.txt"), "old");
+    g().SaveFileAs("?\?F=a.txt\r\none\r\ntwo\r\n   ?\?F==b.txt\r\nthree");
+    EXPECT_EQ(file("a.txt"), "one\r\ntwo\r\n");
+    EXPECT_EQ(file("b.txt"), "three\r\n"); // "==" overwrites without a question
+}
+
+TEST_F(GeneratorTest, MarkerNoteWithoutAFileDirectoryMissesItsLinesAndKeepsTheWorkFile) {
+    notes({});
+    dialogs.expectMessage("2 lines missed.\nSee file \"Velmora0.tmp\"", MessageIcon::Exclamation,
+                          MessageButtons::Ok, DialogAnswer::Ok);
+    const GeneratorReport report = g().SaveFileAs("Velmora site\r\nfirst\r\nsecond");
+    EXPECT_EQ(report.missedLines, 2);
+    EXPECT_EQ(file("Velmora0.tmp"), "first\r\nsecond\r\n");
+    EXPECT_FALSE(exists("Velmora1.tmp"));
+    EXPECT_NE(
+        file("_Velmora.log").find("=! 2 lines missed.\r\nSee file \"Velmora0.tmp\"\r\n!!\r\n"),
+        std::string::npos);
+}
+
+TEST_F(GeneratorTest, EmptyLinesBeforeTheFirstDirectiveAreMissed) {
+    notes({});
+    dialogs.expectMessage("1 lines missed.\nSee file \"Velmora0.tmp\"");
+    g().SaveFileAs("Velmora\r\n\r\n?\?F=a.txt\r\n\r\nx");
+    EXPECT_EQ(file("a.txt"), "\r\nx\r\n");
+}
+
+TEST_F(GeneratorTest, CommentsAreDroppedOrCutAtTheirMarker) {
+    notes({});
+    g().SaveFileAs("?\?F=a.txt\r\n*[* gone\r\n   *[* remark\r\ntext   *[* remark\r\nplain");
+    EXPECT_EQ(file("a.txt"), "   \r\ntext\r\nplain\r\n");
+}
+
+TEST_F(GeneratorTest, VariablesAndRepeatedVariablesAreExpandedInRuns) {
+    notes({{"Spot", "Topic: ?\?%2, led by ?\?%1 (?\?%0)."},
+           {"Spot-01", "Ala\r\n\r\nHtml"},
+           {"Spot-02", "Ola\r\n\r\nCss"},
+           {"head", "<h1>?\?-title!</h1>"},
+           {"title", "Spots of ?\?D"}});
+    const GeneratorReport report =
+        g().SaveFileAs("?\?F=spots.html\r\n?\?-head!\r\n  ?\?=Spot! Spot 2\r\nend ?\?T");
+    // Run 1 pulls in head, run 2 its title, run 3 the date; a line whose
+    // replacement holds no "??" leaves the run settled.
+    EXPECT_EQ(report.runs, 3);
+    EXPECT_EQ(file("spots.html"), "<h1>Spots of 2004-10-24</h1>\r\n"
+                                  "Topic: Css, led by Ola (-02).\r\n"
+                                  "Topic: Html, led by Ala (-01).\r\n"
+                                  "\r\n"
+                                  "end 09:08:07\r\n");
+}
+
+TEST_F(GeneratorTest, MissingNotesLeaveErrorLinesThatLaterRunsKeep) {
+    notes({});
+    dialogs.expectMessage("2 errors", MessageIcon::Exclamation, MessageButtons::Ok,
+                          DialogAnswer::Ok);
+    const GeneratorReport report = g().SaveFileAs("?\?F=a.txt\r\nx ?\?-nope! y\r\n?\?=gone");
+    EXPECT_EQ(report.errorCount, 2);
+    // The error line still holds "??", so a second run is made; it keeps it.
+    EXPECT_EQ(report.runs, 2);
+    EXPECT_EQ(report.caption(), "2/2");
+    EXPECT_EQ(report.color(), 0xC0FFFFu);
+    EXPECT_EQ(file("a.txt"), "x \r\n\r\n!!: ?\?-nope\r\n y\r\n\r\n\r\n!!: gone\r\n\r\n");
+}
+
+TEST_F(GeneratorTest, ASelfIncludingNoteNeverSettles) {
+    notes({{"self", "a ?\?-self!"}});
+    dialogs.expectMessage("Possible loop\n(11 recursions)\n", MessageIcon::Exclamation,
+                          MessageButtons::Ok, DialogAnswer::Ok);
+    const GeneratorReport report = g().SaveFileAs("?\?F=out.txt\r\n?\?-self!");
+    EXPECT_EQ(report.runs, 11);
+    EXPECT_EQ(report.caption(), "11");
+    EXPECT_EQ(report.color(), 0xFFC0C0u);
+    // What the tenth run produced: ten levels of the note.
+    EXPECT_EQ(file("out.txt"), "a a a a a a a a a a ?\?-self!\r\n");
+    EXPECT_FALSE(exists("Velmora0.tmp"));
+    EXPECT_FALSE(exists("Velmora1.tmp"));
+}
+
+TEST_F(GeneratorTest, RefusedOverwriteMissesTheLinesUpToTheNextDirective) {
+    notes({});
+    writeFile(folder.file("a.txt"), "keep");
+    dialogs.expectMessage("File: a.txt\nalready exists.\nOverwrite?", MessageIcon::Question,
+                          MessageButtons::YesNo, DialogAnswer::No);
+    dialogs.expectMessage("2 lines missed.\nSee file \"Velmora0.tmp\"");
+    g().SaveFileAs("?\?F=a.txt\r\none\r\ntwo\r\n?\?F=b.txt\r\nthree");
+    EXPECT_EQ(file("a.txt"), "keep");
+    EXPECT_EQ(file("b.txt"), "three\r\n");
+    EXPECT_TRUE(exists("Velmora0.tmp"));
+}
+
+TEST_F(GeneratorTest, AcceptedOverwriteReplacesTheFile) {
+    notes({});
+    writeFile(folder.file("a.txt"), "old");
+    dialogs.expectMessage("File: a.txt\nalready exists.\nOverwrite?", DialogAnswer::Yes);
+    g().SaveFileAs("?\?F=a.txt\r\nnew");
+    EXPECT_EQ(file("a.txt"), "new\r\n");
+}
+
+TEST_F(GeneratorTest, AFileThatCannotBeCreatedIsReportedAndItsLinesMissed) {
+    notes({});
+    std::filesystem::create_directory(folder.file("dir"));
+    dialogs.expectMessage("File: dir\nalready exists.\nOverwrite?", DialogAnswer::Yes);
+    dialogs.expectMessage(std::string(std::strerror(EISDIR)) + " (" + std::to_string(EISDIR) +
+                          ")\nProblem with file: dir\nSee also: Velmora0.tmp");
+    dialogs.expectMessage("1 lines missed.\nSee file \"Velmora0.tmp\"");
+    g().SaveFileAs("?\?F=dir\r\nlost");
+    const std::string log = file("_Velmora.log");
+    EXPECT_NE(log.find("\r\nProblem with file: dir\r\nSee also: Velmora0.tmp\r\n!!!\r\n"),
+              std::string::npos);
+}
+
+TEST_F(GeneratorTest, KeepWorkFilesKeepsBoth) {
+    keepWorkFiles = true;
+    notes({{"A", "a"}});
+    g().SaveFileAs("?\?F=x.txt\r\n?\?-A!");
+    EXPECT_EQ(file("Velmora1.tmp"), "?\?F=x.txt\r\n?\?-A!"); // the note as given
+    EXPECT_EQ(file("Velmora0.tmp"), "?\?F=x.txt\r\na\r\n");  // run 1, which settled
+    EXPECT_EQ(file("x.txt"), "a\r\n");
+}
+
+TEST_F(GeneratorTest, ErrorLinesAreNotExpandedAgain) {
+    notes({{"A", "!!: ?\?-B!"}, {"B", "b"}});
+    g().SaveFileAs("?\?F=x.txt\r\n  ?\?-A!");
+    // The note's body becomes an error-looking line, which later runs keep.
+    EXPECT_EQ(file("x.txt"), "  !!: ?\?-B!\r\n");
+}
+
+TEST_F(GeneratorTest, AModuloByZeroStopsTheCommandWithItsStage) {
+    notes({{"p", "?\?%1(M0)"}, {"p1", "5"}});
+    dialogs.expectMessage("Division by zero (11)\nRun 1\nVelmora0.tmp", MessageIcon::Exclamation,
+                          MessageButtons::Ok, DialogAnswer::Ok);
+    const GeneratorReport report = g().SaveFileAs("?\?F=x.txt\r\n?\?=p");
+    EXPECT_EQ(report.outcome, Outcome::Stopped);
+    EXPECT_FALSE(exists("x.txt"));
+    EXPECT_TRUE(exists("Velmora1.tmp")); // no work file is deleted
+    EXPECT_NE(
+        file("_Velmora.log").find("=!! Division by zero (11)\r\nRun 1\r\nVelmora0.tmp\r\n!!!"),
+        std::string::npos);
+}
+
+} // namespace
+} // namespace velmora::test
