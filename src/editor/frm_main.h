@@ -174,6 +174,8 @@ private:
     void createSaveMenu();
     void SaveFileTextAll(const Text &name);
     void SaveFileExe(const Text &name);
+    /// Runs the shown note through the generator (S/F).
+    void SaveFileAs();
 
     // The text tools (frm_main_tools.cpp).
     void createConvertMenu();

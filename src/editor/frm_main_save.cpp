@@ -5,6 +5,7 @@
 
 #include "base/file_util.h"
 #include "generator/exports.h"
+#include "generator/generator.h"
 #include "store/self_exec.h"
 #include "texttools/win1250.h"
 #include "ui/note_text_area.h"
@@ -101,6 +102,7 @@ void FrmMain::SaveFile() {
             saveUnicodeAll(path, *store_, collectionName_, clock_->generalDateTime(clock_->now()));
             break;
         case kChoiceFile:
+            SaveFileAs();
             return; // the generator takes its output names from the note
         }
     } catch (const Failure &f) {
@@ -108,6 +110,16 @@ void FrmMain::SaveFile() {
         return;
     }
     lastExportFile_ = name;
+}
+
+void FrmMain::SaveFileAs() {
+    RunLog log = runLog();
+    Generator generator(*store_, dialogs_, *clock_, log, keepWorkFiles_);
+    const GeneratorReport report = generator.SaveFileAs(activeTextArea()->text());
+    if (report.outcome != GeneratorReport::Outcome::Finished)
+        return;
+    lblStatus->setText(ui::toQString(report.caption()));
+    ui::setBackColor(lblStatus, ui::rgb(report.color()));
 }
 
 void FrmMain::SaveFileTextAll(const Text &name) {

@@ -50,5 +50,4 @@ Text sizeLabelText(int64_t currentIndex, int64_t noteLength, std::string_view se
     return "(" + std::to_string(currentIndex + 1) + ") " + groupThousands(noteLength, separator);
 }
 
-
 } // namespace velmora::editor

@@ -31,5 +31,4 @@ Text statusLineText(int64_t noteCount, int64_t bodyFileSize, int64_t usedBytes,
 /// The size label: "(3) 1,234" for list position 2 and a length of 1234.
 Text sizeLabelText(int64_t currentIndex, int64_t noteLength, std::string_view separator);
 
-
 } // namespace velmora::editor

@@ -86,6 +86,9 @@ TEST_F(SaveTest, EveryChoiceHasItsCaptionDescriptionAndColour) {
         SCOPED_TRACE(row.item);
         if (row.description)
             dialogs.expectInput(prompt(row.caption, row.description), "");
+        else // the generator runs at once, here on an empty note
+            dialogs.expectMessage(
+                "First line must start with:\n\"?\?F=\" or \"Velmora\"\nIt is empty");
         menuItem(row.item)->trigger();
         dialogs.verifyDone();
         EXPECT_EQ(w().cmdSaveAs->text(), row.caption);
@@ -181,6 +184,45 @@ TEST_F(SaveTest, ExeWritesTheStubTheNotesAndTheTrailerCuttingLongBodies) {
     EXPECT_EQ(read.notes, (std::vector<NoteRecord>{{"a", "one"}, {"b", std::string(32000, 'x')}}));
     EXPECT_EQ(readFile(folder.file("notes")).substr(0, 4), "STUB");
     EXPECT_EQ(w().lastExportFile(), "notes");
+}
+
+} // namespace
+} // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+TEST_F(SaveTest, FileRunsTheShownNoteThroughTheGeneratorAndShowsTheReport) {
+    startAt({{"A", "from a note"}});
+    w().cmdNew->click();
+    type("?\?F=page.html\r\n<p>?\?-A!</p>");
+    menuItem("mnuSaveFileAs")->trigger(); // asks no file name
+    EXPECT_EQ(readFile(folder.file("page.html")), "<p>from a note</p>\r\n");
+    EXPECT_EQ(w().lblStatus->text(), "1");
+    EXPECT_EQ(w().lblStatus->palette().color(QPalette::Window), QColor(192, 255, 192));
+    EXPECT_TRUE(w().textChanged()); // the note itself is not stored
+    EXPECT_FALSE(std::filesystem::exists(folder.file("Velmora0.tmp")));
+}
+
+TEST_F(SaveTest, FileKeepsTheWorkFilesAfterShiftClickOnTheStatusLabel) {
+    startAt({});
+    dialogs.expectMessage("Keep Work Files = True");
+    QTest::mouseClick(w().lblStatus, Qt::LeftButton, Qt::ShiftModifier);
+    dialogs.expectMessage("1 errors");
+    type("?\?F=page.html\r\n?\?-missing!");
+    menuItem("mnuSaveFileAs")->trigger();
+    EXPECT_EQ(w().lblStatus->text(), "2/1");
+    EXPECT_EQ(w().lblStatus->palette().color(QPalette::Window), QColor(192, 255, 255));
+    EXPECT_TRUE(std::filesystem::exists(folder.file("Velmora0.tmp")));
+    EXPECT_TRUE(std::filesystem::exists(folder.file("Velmora1.tmp")));
+}
+
+TEST_F(SaveTest, FileOnANoteThatIsNoGeneratorNoteLeavesTheLabel) {
+    startAt({{"a", "plain text"}});
+    dialogs.expectMessage(
+        "First line must start with:\n\"?\?F=\" or \"Velmora\"\nIt is: \"plain text\"");
+    menuItem("mnuSaveFileAs")->trigger();
+    EXPECT_EQ(w().lblStatus->text(), "   ");
 }
 
 } // namespace
