@@ -18,6 +18,10 @@ LocalDateTime localNow();
 /// The current working folder of the process; throws Failure.
 std::string currentFolder();
 
+/// The folder of the running program's own executable, without a trailing
+/// separator (companion programs are looked up there); throws Failure.
+std::string programFolder();
+
 /// Makes `folder` the current working folder; throws Failure.
 void changeFolder(const std::string &folder);
 

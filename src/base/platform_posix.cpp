@@ -147,6 +147,26 @@ std::string currentFolder() {
     return buf;
 }
 
+std::string programFolder() {
+    // Linux names the running executable in /proc; the link is read whole
+    // however long the path, since readlink does not say when it cut one.
+    std::string target(PATH_MAX, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", target.data(), target.size());
+        if (n < 0)
+            throwErrno();
+        if (static_cast<size_t>(n) < target.size()) {
+            target.resize(static_cast<size_t>(n));
+            break;
+        }
+        target.resize(target.size() * 2);
+    }
+    const size_t slash = target.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : target.substr(0, slash);
+}
+
 void copyPermissions(const std::string &from, const std::string &to) {
     struct stat st;
     if (::stat(from.c_str(), &st) != 0)

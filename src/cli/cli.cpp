@@ -1,7 +1,11 @@
-// velmora-cli: reading the arguments, running one text tool, and the
-// messages the editor shows for it.
+// velmora-cli: reading the arguments, running one text tool with the
+// messages the editor shows for it, or handing a collection command its
+// operands.
 #include "cli/cli.h"
 
+#include "base/failure.h"
+#include "base/platform.h"
+#include "cli/collection_commands.h"
 #include "texttools/code_pages.h"
 #include "texttools/find_replace.h"
 #include "texttools/line_tools.h"
@@ -10,6 +14,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -34,16 +39,22 @@ Outcome silent(Text text) {
 
 using Operands = std::span<const Text>;
 
+// A command of the table below: a text tool (`run`, a filter from standard
+// input to standard output) or a collection command (`act`).
 struct Tool {
     std::string_view command;
     std::string_view name; // empty for a command without tools of its own
     std::string_view operands;
     size_t operandCount;
     std::string_view summary;
-    Outcome (*run)(std::string_view text, Operands operands);
+    Outcome (*run)(std::string_view text, Operands operands) = nullptr;
+    int (*act)(cli::CliCall &call) = nullptr;
+    bool readsInput = true;
+    bool takesStub = false; // may end in "--stub PATH"
 };
 
-// The order here is the order of the usage text.
+// The order here is the order of the usage text: the text tools, then the
+// commands on collections.
 constexpr Tool kTools[] = {
     {"convert", "win-iso", "", 0, "Polish letters from the Windows to the ISO code page",
      [](std::string_view t, Operands) {
@@ -85,6 +96,24 @@ constexpr Tool kTools[] = {
          return Outcome{std::move(r.text), std::to_string(r.count) + "\n" + ops[0] +
                                                "\nreplaced with\n" + ops[1] + "\n"};
      }},
+    {"list", "", "COLLECTION", 1, "the titles in list order, one a line", nullptr, cli::listNotes,
+     false},
+    {"show", "", "COLLECTION TITLE", 2, "the text of the first note titled TITLE", nullptr,
+     cli::showNote, false},
+    {"export", "text-all", "COLLECTION OUT", 2, "all notes to the file OUT as 8-bit text", nullptr,
+     cli::exportTextAll, false},
+    {"export", "utf16-all", "COLLECTION OUT", 2, "all notes to the file OUT as UTF-16 text",
+     nullptr, cli::exportUtf16All, false},
+    {"export", "exe", "COLLECTION OUT [--stub PATH]", 2,
+     "all notes as the self-executing notes file OUT", nullptr, cli::exportExe, false, true},
+    {"import", "", "FILE BASE", 2, "the notes of a self-executing notes file as BASE.ind/.txb",
+     nullptr, cli::importNotes, false},
+    {"pack", "", "COLLECTION", 1, "drop the unused bytes of the body file", nullptr,
+     cli::packCollection, false},
+    {"check", "", "COLLECTION", 1, "count notes and bytes; list entries outside the body file",
+     nullptr, cli::checkCollection, false},
+    {"add", "", "COLLECTION TITLE", 2, "standard input saved as a new note titled TITLE", nullptr,
+     cli::addNote, true},
 };
 
 std::string toolSignature(const Tool &tool) {
@@ -116,6 +145,7 @@ std::string toolNames(std::string_view command) {
 struct Invocation {
     bool help = false;
     bool raw = false;
+    std::optional<std::string> accessWordFile;
     const Tool *tool = nullptr;
     std::vector<std::string> operands;
     std::string error; // when neither help nor a tool
@@ -128,6 +158,12 @@ Invocation parse(const std::vector<std::string> &args) {
         const std::string &option = args[next];
         if (option == "--raw") {
             call.raw = true;
+        } else if (option == "--access-word-file") {
+            if (++next == args.size()) {
+                call.error = "option '--access-word-file' needs a file name";
+                return call;
+            }
+            call.accessWordFile = args[next];
         } else if (option == "--help" || option == "-h") {
             call.help = true;
             return call;
@@ -166,7 +202,9 @@ Invocation parse(const std::vector<std::string> &args) {
     if (!tool->name.empty())
         ++next;
     const size_t given = args.size() - next;
-    if (given != tool->operandCount) {
+    const bool withStub = tool->takesStub && given == tool->operandCount + 2 &&
+                          args[next + tool->operandCount] == "--stub";
+    if (given != tool->operandCount && !withStub) {
         call.error = "wrong number of arguments for " + quoted(toolSignature(*tool)) +
                      ": expected " +
                      (tool->operandCount == 0 ? std::string("none") : std::string(tool->operands)) +
@@ -180,32 +218,69 @@ Invocation parse(const std::vector<std::string> &args) {
 
 } // namespace
 
+CliEnvironment systemCliEnvironment() {
+    static const SystemClock clock;
+    CliEnvironment env;
+    env.clock = &clock;
+    try {
+        env.programFolder = platform::programFolder();
+    } catch (const Failure &) {
+        // Left empty: the default stub is then looked for in the current
+        // folder and reported missing there.
+    }
+    env.inputIsTerminal = platform::inputIsTerminal();
+    env.readSecretLine = platform::readSecretLine;
+    return env;
+}
+
 std::string cliUsage() {
-    std::string usage = "Usage: velmora-cli [--raw] COMMAND ARGS\n"
-                        "       velmora-cli --help\n"
-                        "\n"
-                        "Reads a text on standard input, writes the changed text to standard\n"
-                        "output and the command's message, if it has one, to standard error.\n"
-                        "\n"
-                        "Commands:\n";
+    std::string usage =
+        "Usage: velmora-cli [--raw] [--access-word-file FILE] COMMAND ARGS\n"
+        "       velmora-cli --help\n"
+        "\n"
+        "The text tools read a text on standard input and write the changed text to\n"
+        "standard output and the command's message, if it has one, to standard error.\n"
+        "The collection commands take COLLECTION as the editor does: a name or path,\n"
+        "with or without .ind or .txb; a name without a folder lies in the current\n"
+        "folder. Only \"add\" creates a collection that is not there. \"export exe\"\n"
+        "copies the viewer Dravik from velmora-cli's own folder unless --stub names one.\n";
+    // A signature longer than this puts its summary on the next line.
+    constexpr size_t kColumn = 24;
     size_t width = 0;
     for (const Tool &tool : kTools)
-        width = std::max(width, toolSignature(tool).size());
+        width = std::max(width, std::min(kColumn, toolSignature(tool).size()));
+    bool inTools = false;
+    bool inCollections = false;
     for (const Tool &tool : kTools) {
+        if (tool.run && !inTools) {
+            usage += "\nText tools:\n";
+            inTools = true;
+        } else if (tool.act && !inCollections) {
+            usage += "\nCollection commands:\n";
+            inCollections = true;
+        }
         std::string signature = toolSignature(tool);
-        signature.resize(width, ' ');
+        if (signature.size() > width)
+            signature += "\n" + std::string(2 + width, ' ');
+        else
+            signature.resize(width, ' ');
         usage += "  " + signature + "  " + std::string(tool.summary) + "\n";
     }
     usage += "\n"
              "Options:\n"
-             "  --raw       text, arguments and messages are Windows-1250 bytes as stored,\n"
-             "              passed unchanged (without it they are UTF-8)\n"
-             "  -h, --help  print this help and exit\n";
+             "  --raw                    text, arguments and messages are Windows-1250 bytes\n"
+             "                           as stored, passed unchanged (without it, UTF-8)\n"
+             "  --access-word-file FILE  the access word of a locked collection is the first\n"
+             "                           line of FILE (without it, it is asked for at the\n"
+             "                           terminal)\n"
+             "  -h, --help               print this help and exit\n"
+             "\n"
+             "Exit status: 0 done, 1 the command failed, 2 wrong arguments.\n";
     return usage;
 }
 
 int runCli(const std::vector<std::string> &args, std::string_view input, std::string &output,
-           std::string &errors) {
+           std::string &errors, const CliEnvironment &env) {
     output.clear();
     errors.clear();
     Invocation call = parse(args);
@@ -216,6 +291,12 @@ int runCli(const std::vector<std::string> &args, std::string_view input, std::st
     if (!call.tool) {
         errors = std::string(kProgram) + ": " + call.error + "\n" + cliUsage();
         return kCliUsageError;
+    }
+
+    if (call.tool->act) {
+        cli::CliCall command{
+            call.raw, call.accessWordFile, std::move(call.operands), input, &env, &output, &errors};
+        return cli::runCollection(call.tool->act, command);
     }
 
     // The core works on Windows-1250 bytes only; UTF-8 is turned into them
@@ -232,7 +313,8 @@ int runCli(const std::vector<std::string> &args, std::string_view input, std::st
 }
 
 bool cliReadsInput(const std::vector<std::string> &args) {
-    return parse(args).tool != nullptr;
+    const Tool *tool = parse(args).tool;
+    return tool != nullptr && tool->readsInput;
 }
 
 } // namespace velmora

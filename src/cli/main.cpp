@@ -1,5 +1,6 @@
-// velmora-cli: all of standard input through one text tool to standard
-// output. The work is in runCli; this file only moves the bytes.
+// velmora-cli: one text tool from standard input to standard output, or one
+// command on a collection. The work is in runCli; this file only moves the
+// bytes.
 #include "cli/cli.h"
 
 #include <cstdio>
@@ -48,7 +49,7 @@ int main(int argc, char **argv) {
 
     std::string output;
     std::string errors;
-    const int code = velmora::runCli(args, input, output, errors);
+    const int code = velmora::runCli(args, input, output, errors, velmora::systemCliEnvironment());
     const bool written = writeAll(stdout, output);
     writeAll(stderr, errors);
     if (!written) {

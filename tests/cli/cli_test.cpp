@@ -1,6 +1,7 @@
 // runCli: every command on Windows-1250 bytes (--raw) and on UTF-8, the
 // messages on standard error, and the usage errors.
 #include "cli/cli.h"
+#include "support/fixed_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,11 @@ struct CliRun {
 };
 
 CliRun run(const std::vector<std::string> &args, std::string_view input) {
+    // The text tools need nothing from outside: no clock, no terminal.
+    const CliEnvironment env;
     // runCli must replace what the strings held, never append to it.
     CliRun r{-1, "stale output", "stale errors"};
-    r.code = runCli(args, input, r.output, r.errors);
+    r.code = runCli(args, input, r.output, r.errors, env);
     return r;
 }
 
@@ -207,11 +210,32 @@ TEST(CliTest, HelpPrintsUsageListingEveryCommand) {
         EXPECT_EQ(r.errors, "");
     }
     const std::string usage = cliUsage();
-    for (const char *command :
-         {"velmora-cli [--raw] COMMAND", "convert win-iso", "convert iso-win", "convert fix-aa",
-          "convert lcase", "convert ucase", "repair entities", "repair utf7", "repair utf8",
-          "lines trim", "lines strip", "lines parg", "lines 1313", "replace FROM TO", "--raw",
-          "--help"})
+    for (const char *command : {"velmora-cli [--raw] [--access-word-file FILE] COMMAND",
+                                "convert win-iso",
+                                "convert iso-win",
+                                "convert fix-aa",
+                                "convert lcase",
+                                "convert ucase",
+                                "repair entities",
+                                "repair utf7",
+                                "repair utf8",
+                                "lines trim",
+                                "lines strip",
+                                "lines parg",
+                                "lines 1313",
+                                "replace FROM TO",
+                                "list COLLECTION",
+                                "show COLLECTION TITLE",
+                                "export text-all COLLECTION OUT",
+                                "export utf16-all COLLECTION OUT",
+                                "export exe COLLECTION OUT [--stub PATH]",
+                                "import FILE BASE",
+                                "pack COLLECTION",
+                                "check COLLECTION",
+                                "add COLLECTION TITLE",
+                                "--raw",
+                                "--access-word-file FILE",
+                                "--help"})
         EXPECT_NE(usage.find(command), std::string::npos) << command;
     EXPECT_TRUE(usage.ends_with("\n"));
 }
@@ -239,6 +263,29 @@ TEST(CliTest, UsageErrors) {
          "wrong number of arguments for 'replace FROM TO': expected FROM TO, got 1"},
         {{"replace", "a", "b", "c"},
          "wrong number of arguments for 'replace FROM TO': expected FROM TO, got 3"},
+        // The collection commands.
+        {{"export"}, "'export' needs one of text-all|utf16-all|exe"},
+        {{"export", "html", "C", "OUT"}, "unknown subcommand 'html' of 'export'"},
+        {{"list"}, "wrong number of arguments for 'list COLLECTION': expected COLLECTION, got 0"},
+        {{"show", "C"},
+         "wrong number of arguments for 'show COLLECTION TITLE': expected "
+         "COLLECTION TITLE, got 1"},
+        {{"add", "C", "title", "body"},
+         "wrong number of arguments for 'add COLLECTION TITLE': "
+         "expected COLLECTION TITLE, got 3"},
+        {{"import", "FILE"},
+         "wrong number of arguments for 'import FILE BASE': expected FILE BASE, got 1"},
+        // "--stub" takes a path, and only "export exe" takes it.
+        {{"export", "exe", "C", "OUT", "--stub"},
+         "wrong number of arguments for 'export exe COLLECTION OUT [--stub PATH]': expected "
+         "COLLECTION OUT [--stub PATH], got 3"},
+        {{"export", "exe", "C", "OUT", "--stem", "PATH"},
+         "wrong number of arguments for 'export exe COLLECTION OUT [--stub PATH]': expected "
+         "COLLECTION OUT [--stub PATH], got 4"},
+        {{"export", "text-all", "C", "OUT", "--stub", "PATH"},
+         "wrong number of arguments for 'export text-all COLLECTION OUT': expected COLLECTION "
+         "OUT, got 4"},
+        {{"--access-word-file"}, "option '--access-word-file' needs a file name"},
     };
     for (const auto &[args, error] : rows) {
         SCOPED_TRACE(error);
@@ -256,6 +303,17 @@ TEST(CliTest, ReadsInputOnlyToRunATool) {
     EXPECT_FALSE(cliReadsInput({}));
     EXPECT_FALSE(cliReadsInput({"convert", "upper"}));
     EXPECT_FALSE(cliReadsInput({"replace", "a"}));
+    // Of the collection commands only "add" reads a text.
+    EXPECT_TRUE(cliReadsInput({"add", "C", "title"}));
+    EXPECT_TRUE(cliReadsInput({"--access-word-file", "w", "add", "C", "title"}));
+    for (const auto &args :
+         std::vector<std::vector<std::string>>{{"list", "C"},
+                                               {"show", "C", "T"},
+                                               {"export", "exe", "C", "OUT", "--stub", "S"},
+                                               {"import", "F", "B"},
+                                               {"pack", "C"},
+                                               {"check", "C"}})
+        EXPECT_FALSE(cliReadsInput(args)) << args[0];
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 // The velmora-cli program as a real process started by /bin/sh: its bytes on
 // standard input, output and error, and its exit code.
+#include "support/collection_builder.h"
+#include "support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -196,13 +200,76 @@ TEST(CliProcessTest, ReplaceTakesUtf8Arguments) {
     EXPECT_EQ(p.err, "1\n\xC4\x85\nreplaced with\n\xC4\x99\n");
 }
 
+// --- collections ------------------------------------------------------------------------
+
+TEST(CliProcessTest, AddReadsStandardInputAndListAnswersWithoutIt) {
+    const velmora::test::TempFolder folder;
+    const std::string notes = shellQuote(folder.file("Notes"));
+    const Process add = runShell(
+        "exec " + kCli + " add " + notes + " 'Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87'", "one\ntwo\n");
+    EXPECT_EQ(add.code, 0);
+    EXPECT_EQ(add.err, "");
+    EXPECT_EQ(velmora::test::readCollection(folder.file("Notes")),
+              (std::vector<velmora::test::Note>{{"Za\xBF\xF3\xB3\xE6", "one\r\ntwo\r\n"}}));
+
+    // Standard input stays open, as at a terminal: list does not wait for it.
+    const Process list = runShell("exec " + kCli + " list " + notes, "", /*keepInputOpen=*/true);
+    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.out, "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\n");
+    EXPECT_EQ(list.err, "");
+}
+
+TEST(CliProcessTest, ALockedCollectionWithoutATerminalIsRefused) {
+    const velmora::test::TempFolder folder;
+    velmora::test::writeCollection(folder.file("Locked"), {{"a", "*word"}});
+    const Process refused = runShell("exec " + kCli + " list " + shellQuote(folder.file("Locked")),
+                                     "word\n", /*keepInputOpen=*/true);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "wrong access word\n");
+
+    velmora::test::writeFile(folder.file("word"), "word\n");
+    const Process opened =
+        runShell("exec " + kCli + " --access-word-file " + shellQuote(folder.file("word")) +
+                     " list " + shellQuote(folder.file("Locked")),
+                 "");
+    EXPECT_EQ(opened.code, 0);
+    EXPECT_EQ(opened.out, "a\n");
+}
+
+TEST(CliProcessTest, ExportExeFindsDravikBesideTheProgram) {
+    // A copy of the program in a folder of its own, so that what lies beside
+    // it is known.
+    const velmora::test::TempFolder folder;
+    const std::string cli = folder.file("velmora-cli");
+    std::filesystem::copy_file(VELMORA_CLI_PATH, cli);
+    velmora::test::writeCollection(folder.file("Notes"), {{"a", "x"}});
+    const std::string exportExe = "exec " + shellQuote(cli) + " export exe " +
+                                  shellQuote(folder.file("Notes")) + " " +
+                                  shellQuote(folder.file("out"));
+
+    const Process missing = runShell(exportExe, "");
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.err, folder.file("Dravik") + "\nmissing\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("out")));
+
+    velmora::test::writeFile(folder.file("Dravik"), "DRAVIK");
+    const Process done = runShell(exportExe, "");
+    EXPECT_EQ(done.code, 0);
+    EXPECT_EQ(done.err, "");
+    EXPECT_EQ(velmora::test::readFile(folder.file("out")),
+              std::string("DRAVIK\x01\0a\x01\0xqoex\x06\0\0\0", 20));
+}
+
 // --- help and errors ----------------------------------------------------------------
 
 TEST(CliProcessTest, HelpExitsZeroWithoutWaitingForInput) {
     for (const char *option : {"--help", "-h"}) {
         const Process p = runShell("exec " + kCli + " " + option, "", /*keepInputOpen=*/true);
         EXPECT_EQ(p.code, 0) << option;
-        EXPECT_TRUE(p.out.starts_with("Usage: velmora-cli [--raw] COMMAND ARGS\n")) << p.out;
+        EXPECT_TRUE(p.out.starts_with("Usage: velmora-cli [--raw] [--access-word-file FILE] "
+                                      "COMMAND ARGS\n"))
+            << p.out;
         EXPECT_NE(p.out.find("replace FROM TO"), std::string::npos);
         EXPECT_EQ(p.err, "");
     }

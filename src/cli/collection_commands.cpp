@@ -1,0 +1,284 @@
+// velmora-cli's commands on collections: opening a collection by the
+// editor's name rules, the access word, and each command's report.
+#include "cli/collection_commands.h"
+
+#include "base/failure.h"
+#include "base/file_util.h"
+#include "base/platform.h"
+#include "generator/exports.h"
+#include "store/collection_name.h"
+#include "store/note_store.h"
+#include "store/self_exec.h"
+#include "texttools/win1250.h"
+
+#include <cassert>
+#include <string>
+#include <utility>
+
+namespace velmora::cli {
+namespace {
+
+#ifdef _WIN32
+constexpr const char *kStubName = "Dravik.exe";
+#else
+constexpr const char *kStubName = "Dravik";
+#endif
+
+constexpr const char *kAccessWordPrompt = "Access word: ";
+
+/// A command that stops with its own message (already ending in "\n").
+struct Refusal {
+    int code;
+    std::string message;
+};
+
+/// `core` (Windows-1250) as the user reads it: UTF-8 unless --raw.
+std::string forUser(const CliCall &call, std::string_view core) {
+    return call.raw ? std::string(core) : win1250ToUtf8(core);
+}
+
+/// `given` (UTF-8 unless --raw) as core text.
+Text fromUser(const CliCall &call, std::string_view given) {
+    return call.raw ? Text(given) : utf8ToWin1250(given);
+}
+
+std::string failureReport(const Failure &f) {
+    std::string report = "velmora-cli: " + f.message() + "\n";
+    if (!f.path.empty())
+        report += f.path + "\n";
+    return report;
+}
+
+/// The collection that `arg` names by the editor's rules: quotes stripped,
+/// ".ind" or ".txb" cut off, a name without a folder in the current folder.
+CollectionName collectionNamed(const std::string &arg) {
+    const std::string x = stripQuotes(arg);
+    if (x.empty())
+        throw Refusal{kCliUsageError, "velmora-cli: empty collection name\n"};
+    std::optional<CollectionName> name = parseCollectionName(x, platform::currentFolder());
+    if (!name)
+        throw Refusal{kCliUsageError, "velmora-cli: " + x + " is not .ind or .txb\n"};
+    return std::move(*name);
+}
+
+/// The word the user gives for a locked collection: the first line of the
+/// --access-word-file, else one read unseen at the terminal; nothing when
+/// there is neither. Never taken from the command line, where other users
+/// of the machine would see it.
+std::optional<std::string> givenAccessWord(const CliCall &call) {
+    if (call.accessWordFile) {
+        const Text data = readWholeFile(*call.accessWordFile);
+        return data.substr(0, data.find_first_of("\r\n"));
+    }
+    if (call.env->inputIsTerminal && call.env->readSecretLine)
+        return call.env->readSecretLine(kAccessWordPrompt);
+    return std::nullopt;
+}
+
+/// Refuses a locked collection unless the right access word is given. The
+/// lock is the note at list position 0 reading "*" and the word; a first
+/// note that cannot be read locks nothing, as in the editor, which then
+/// shows no text to test.
+void unlock(const CliCall &call, const NoteStore &store) {
+    if (store.index().empty())
+        return;
+    Text first;
+    try {
+        InputFile body(store.txbPath());
+        first = store.GetOneText(body, 0);
+    } catch (const Failure &) {
+        return;
+    }
+    if (!asksAccessWord(first))
+        return;
+    const std::optional<std::string> word = givenAccessWord(call);
+    if (!word || !accessWordMatches(first, fromUser(call, *word)))
+        throw Refusal{kCliFailure, "wrong access word\n"};
+}
+
+struct OpenCollection {
+    CollectionName name;
+    NoteStore store;
+};
+
+/// Opens and unlocks the collection named by the first operand. Only "add"
+/// creates a missing pair; the others refuse a collection whose two files
+/// are not both there, rather than leave an empty pair behind.
+OpenCollection openCollection(const CliCall &call, bool createMissing) {
+    CollectionName name = collectionNamed(call.operands.at(0));
+    NoteStore store(name.base);
+    if (!createMissing && !(fileExists(store.indPath()) && fileExists(store.txbPath())))
+        throw Refusal{kCliFailure, "no collection " + name.base + "\n"};
+    store.open();
+    unlock(call, store);
+    return {std::move(name), std::move(store)};
+}
+
+/// The export header's date: the clock's general date and time.
+Text exportDate(const CliCall &call) {
+    assert(call.env->clock && "an export needs the clock of its header");
+    const Clock &clock = *call.env->clock;
+    return clock.generalDateTime(clock.now());
+}
+
+} // namespace
+
+std::string crLfLineEnds(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
+int runCollection(int (*command)(CliCall &), CliCall &call) {
+    try {
+        return command(call);
+    } catch (const Refusal &r) {
+        *call.errors += r.message;
+        return r.code;
+    } catch (const Failure &f) {
+        *call.errors += failureReport(f);
+        return kCliFailure;
+    }
+}
+
+int listNotes(CliCall &call) {
+    const OpenCollection c = openCollection(call, false);
+    Text titles;
+    for (int pos = 0; pos < c.store.index().count(); ++pos)
+        titles += c.store.index().titleAt(pos) + "\n";
+    *call.output = forUser(call, titles);
+    return kCliSuccess;
+}
+
+int showNote(CliCall &call) {
+    const OpenCollection c = openCollection(call, false);
+    const Text title = fromUser(call, call.operands.at(1));
+    const NoteIndex &index = c.store.index();
+    for (int pos = 0; pos < index.count(); ++pos) {
+        if (index.titleAt(pos) != title)
+            continue;
+        InputFile body(c.store.txbPath());
+        *call.output = forUser(call, c.store.GetOneText(body, pos));
+        return kCliSuccess;
+    }
+    throw Refusal{kCliFailure, "no note titled " + call.operands.at(1) + "\n"};
+}
+
+int exportTextAll(CliCall &call) {
+    const OpenCollection c = openCollection(call, false);
+    // The header is Windows-1250 text like the rest of the file; the base
+    // name comes from the file system as UTF-8, as in the editor's caption.
+    SaveFileTextAll(call.operands.at(1), c.store, utf8ToWin1250(c.name.name), exportDate(call));
+    return kCliSuccess;
+}
+
+int exportUtf16All(CliCall &call) {
+    const OpenCollection c = openCollection(call, false);
+    saveUnicodeAll(call.operands.at(1), c.store, utf8ToWin1250(c.name.name), exportDate(call));
+    return kCliSuccess;
+}
+
+int exportExe(CliCall &call) {
+    const OpenCollection c = openCollection(call, false);
+    const std::string &out = call.operands.at(1);
+    const std::string stub = call.operands.size() > 2
+                                 ? call.operands.at(3)
+                                 : joinPath(call.env->programFolder, kStubName);
+    // Checked before the output is touched, so an old output survives.
+    if (!fileExists(stub))
+        throw Refusal{kCliFailure, stub + "\nmissing\n"};
+    Text current;
+    try {
+        writeSelfExecutable(
+            stub, out, c.store,
+            [&](const Text &title, RecordCut cut) {
+                *call.errors += forUser(call, title) +
+                                (cut == RecordCut::Body ? "\nBytes above 32000 ignored.\n"
+                                                        : "\nTitle bytes above 32767 ignored.\n");
+            },
+            &current);
+    } catch (const Failure &f) {
+        // As the editor does, name the note that was being written.
+        throw Refusal{kCliFailure,
+                      failureReport(f) + (current.empty() ? "" : forUser(call, current) + "\n")};
+    }
+    return kCliSuccess;
+}
+
+int importNotes(CliCall &call) {
+    const std::string &file = call.operands.at(0);
+    const std::string &base = call.operands.at(1);
+    if (!fileExists(file))
+        throw Refusal{kCliFailure, "No such file:\n" + file + "\n"};
+    const int64_t size = fileSizeOf(file);
+    // Too short to hold the trailer; the older layout needs far more.
+    if (size <= 7)
+        throw Refusal{kCliFailure,
+                      "File length " + std::to_string(size) + " bytes:\n" + file + "\n"};
+
+    const SelfExecContents contents = readSelfExecutable(file, true);
+    std::string &errors = *call.errors;
+    errors += contents.hasTrailer ? "qoex\n" : "older layout\n";
+    if (contents.failure)
+        errors += failureReport(*contents.failure);
+    // The notes read before a failure are saved; a file that yielded none
+    // at all replaces no collection by an empty one.
+    if (contents.notes.empty() && contents.failure) {
+        errors += "0 notes: nothing saved\n";
+        return kCliFailure;
+    }
+    writeCollectionPair(base, contents.notes);
+    errors += std::to_string(contents.notes.size()) + " notes\n";
+    return contents.failure ? kCliFailure : kCliSuccess;
+}
+
+int packCollection(CliCall &call) {
+    OpenCollection c = openCollection(call, false);
+    c.store.Pack();
+    return kCliSuccess;
+}
+
+int checkCollection(CliCall &call) {
+    const OpenCollection c = openCollection(call, false);
+    const NoteIndex &index = c.store.index();
+    InputFile body(c.store.txbPath());
+    const int64_t size = body.size();
+    std::string problems;
+    for (int pos = 0; pos < index.count(); ++pos) {
+        const IndexEntry &entry = index.entryAt(pos);
+        // Compared without adding offset and length, which may overflow.
+        const bool negative = entry.offset < 0 || entry.length < 0;
+        if (negative || entry.offset > size || entry.length > size - entry.offset) {
+            problems += "entry at list position " + std::to_string(pos) + ", title " +
+                        forUser(call, entry.title) + ": offset " + std::to_string(entry.offset) +
+                        " length " + std::to_string(entry.length) +
+                        (negative ? " outside the file (" : " past the end (") +
+                        std::to_string(size) + " bytes)\n";
+            continue;
+        }
+        c.store.GetOneText(body, pos);
+    }
+    *call.output = std::to_string(index.count()) + " notes  " + std::to_string(size) + " bytes  " +
+                   std::to_string(size - index.usedBytes()) + " unused\n" + problems;
+    return problems.empty() ? kCliSuccess : kCliFailure;
+}
+
+int addNote(CliCall &call) {
+    // The title box of the editor: one line, trimmed of blanks.
+    const Text title(trimBlanks(fromUser(call, call.operands.at(1))));
+    if (title.find_first_of("\r\n") != Text::npos)
+        throw Refusal{kCliUsageError, "velmora-cli: a title cannot hold a line break\n"};
+    if (title.empty())
+        throw Refusal{kCliUsageError, "velmora-cli: a note needs a title\n"};
+    OpenCollection c = openCollection(call, true);
+    const Text body = call.raw ? Text(call.input) : crLfLineEnds(utf8ToWin1250(call.input));
+    c.store.saveAsNew(body, title);
+    return kCliSuccess;
+}
+
+} // namespace velmora::cli
