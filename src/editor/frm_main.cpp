@@ -3,6 +3,7 @@
 #include "base/file_util.h"
 #include "base/platform.h"
 #include "editor/editor_settings.h"
+#include "editor/frm_big.h"
 #include "editor/help_text.h"
 #include "texttools/char_tables.h"
 #include "texttools/win1250.h"
@@ -188,8 +189,10 @@ void FrmMain::createControls() {
     connect(cmdFontBold, &QPushButton::clicked, this, &FrmMain::cmdFontBold_Click);
     connect(cmdScroll, &QPushButton::clicked, this, &FrmMain::cmdScroll_Click);
     txtSearch->installEventFilter(this);
-    for (ui::NoteTextArea *area : txtA)
+    for (ui::NoteTextArea *area : txtA) {
         area->installEventFilter(this);
+        connect(area, &ui::NoteTextArea::mouseDown, this, &FrmMain::txtA_MouseDown);
+    }
     createConvertMenu();
     createSaveMenu();
 
@@ -310,6 +313,10 @@ void FrmMain::closeEvent(QCloseEvent *event) {
         return;
     }
     writeSettingsFile();
+    for (const QPointer<FrmBig> &big : largeTextWindows_) {
+        if (big)
+            big->close();
+    }
     help_->hide();
     event->accept();
 }

@@ -27,10 +27,12 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace velmora::ui {
 class ClickLabel;
@@ -41,6 +43,9 @@ class QoHelp;
 } // namespace velmora::ui
 
 namespace velmora::editor {
+
+class FrmBig;
+class FrmColor;
 
 class FrmMain : public QWidget {
     Q_OBJECT
@@ -81,6 +86,21 @@ public:
     void EndFontChange();
     /// The character set of the text area in use (kept with its font).
     int charSet() const { return charSets_[activeText_]; }
+
+    // The large-text and colour windows (frm_main_windows.cpp).
+    void ShowFormText();
+    void ShowFormColor();
+    /// The large-text windows still open.
+    std::vector<FrmBig *> largeTextWindows() const;
+    /// How the modal colour window runs; tests answer it instead of a user.
+    void setColorWindowRunner(std::function<void(FrmColor &)> run) {
+        runColorWindow_ = std::move(run);
+    }
+    /// The colour dialog of the colour window's bands (the Qt dialog unless
+    /// a test answers it).
+    void setColorPicker(std::function<QColor(const QColor &, QWidget *)> pick) {
+        pickColor_ = std::move(pick);
+    }
 
     // Help.
     void Help();
@@ -207,11 +227,15 @@ private:
     /// it.
     bool changeStore(const std::function<void()> &change);
     void showFailure(const Failure &failure);
+    void txtA_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void endProgram();
 
     Dialogs &dialogs_;
     QString programFolder_;
     std::function<void()> endProgram_;
+    std::function<void(FrmColor &)> runColorWindow_;
+    std::function<QColor(const QColor &, QWidget *)> pickColor_;
+    std::vector<QPointer<FrmBig>> largeTextWindows_;
     const Clock *clock_;
     std::unique_ptr<ui::QoHelp> help_;
     std::unique_ptr<NoteStore> store_;
