@@ -1,0 +1,81 @@
+#include "viewer/viewer_text.h"
+
+#include "base/failure.h"
+#include "base/read_number.h"
+#include "generator/exports.h"
+#include "texttools/code_pages.h"
+
+#include <string>
+
+namespace velmora::viewer {
+namespace {
+
+Text lowered(std::string_view text) {
+    Text out(text);
+    for (char &c : out)
+        c = static_cast<char>(toLowerWin1250(static_cast<unsigned char>(c)));
+    return out;
+}
+
+Text titleLine(const Text &title) {
+    return "=== => " + title + "\r\n";
+}
+
+} // namespace
+
+int findNoteIgnoringCase(const NoteStore &store, InputFile &body, std::string_view what, int from) {
+    const int count = store.index().count();
+    if (what.empty() || count == 0)
+        return -1;
+    const int start = from > 0 && from < count ? from : 0;
+    const Text needle = lowered(what);
+    for (int step = 0; step < count; ++step) {
+        const int pos = start + step < count ? start + step : start + step - count;
+        Text text;
+        try {
+            text = store.GetOneText(body, pos);
+        } catch (const Failure &) {
+            continue; // a body outside the file holds nothing to find
+        }
+        if (lowered(text).find(needle) != Text::npos)
+            return pos;
+    }
+    return -1;
+}
+
+Text editLogRecord(const Text &collectionName, const Text &dateTime, const Text &title,
+                   const Text &text) {
+    return exportHeaderLine(collectionName, dateTime) + titleLine(title) + text + "\r\n";
+}
+
+void appendEditLog(const Text &record) {
+    appendToFile(kEditLogName, record);
+}
+
+Text oneNoteExport(const Text &collectionName, const Text &dateTime, const Text &title,
+                   const Text &text) {
+    return exportHeaderLine(collectionName, dateTime) + titleLine(title) + text + "\r\n\r\n";
+}
+
+std::string defaultExportName(const std::string &folder, const std::string &collectionName) {
+    return joinPath(folder, collectionName + ".txt");
+}
+
+int32_t GetWidth(Dialogs &dialogs, int32_t WW) {
+    for (;;) {
+        const Text answer = dialogs.input("Enter new Draw Width", {}, std::to_string(WW));
+        const std::string_view trimmed = trimBlanks(answer);
+        if (trimmed.empty())
+            return WW;
+        // Rounded into 64 bits (clamped beyond them), so an answer too large
+        // for a width is refused like any other.
+        const int64_t w = roundHalfEven(readNumber(trimmed));
+        if (w >= 1 && w <= 20)
+            return static_cast<int32_t>(w);
+        dialogs.message(std::to_string(w) +
+                            " is not a good value\nDraw Width must be between 1 and 20\n",
+                        MessageIcon::Critical, MessageButtons::Ok);
+    }
+}
+
+} // namespace velmora::viewer
