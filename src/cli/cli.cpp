@@ -13,6 +13,7 @@
 #include "texttools/win1250.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -51,7 +52,13 @@ struct Tool {
     int (*act)(cli::CliCall &call) = nullptr;
     bool readsInput = true;
     bool takesStub = false; // may end in "--stub PATH"
+    /// Flags that may follow the operands, in any order, each at most once.
+    std::array<std::string_view, 2> flags{};
 };
+
+bool isFlagOf(const Tool &tool, std::string_view arg) {
+    return !arg.empty() && std::find(tool.flags.begin(), tool.flags.end(), arg) != tool.flags.end();
+}
 
 // The order here is the order of the usage text: the text tools, then the
 // commands on collections.
@@ -114,6 +121,16 @@ constexpr Tool kTools[] = {
      nullptr, cli::checkCollection, false},
     {"add", "", "COLLECTION TITLE", 2, "standard input saved as a new note titled TITLE", nullptr,
      cli::addNote, true},
+    {"generate",
+     "",
+     "COLLECTION TITLE [--overwrite] [--keep-work-files]",
+     2,
+     "run the note TITLE through the generator in the current folder",
+     nullptr,
+     cli::generatePages,
+     false,
+     false,
+     {"--overwrite", "--keep-work-files"}},
 };
 
 std::string toolSignature(const Tool &tool) {
@@ -204,7 +221,13 @@ Invocation parse(const std::vector<std::string> &args) {
     const size_t given = args.size() - next;
     const bool withStub = tool->takesStub && given == tool->operandCount + 2 &&
                           args[next + tool->operandCount] == "--stub";
-    if (given != tool->operandCount && !withStub) {
+    bool withFlags = given > tool->operandCount;
+    for (size_t i = next + tool->operandCount; withFlags && i < args.size(); ++i) {
+        withFlags =
+            isFlagOf(*tool, args[i]) && std::find(args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                                  args.end(), args[i]) == args.end();
+    }
+    if (given != tool->operandCount && !withStub && !withFlags) {
         call.error = "wrong number of arguments for " + quoted(toolSignature(*tool)) +
                      ": expected " +
                      (tool->operandCount == 0 ? std::string("none") : std::string(tool->operands)) +

@@ -6,11 +6,14 @@
 #include "base/file_util.h"
 #include "base/platform.h"
 #include "generator/exports.h"
+#include "generator/generator.h"
 #include "store/collection_name.h"
 #include "store/note_store.h"
+#include "store/run_log.h"
 #include "store/self_exec.h"
 #include "texttools/win1250.h"
 
+#include <algorithm>
 #include <cassert>
 #include <string>
 #include <utility>
@@ -279,6 +282,77 @@ int addNote(CliCall &call) {
     const Text body = call.raw ? Text(call.input) : crLfLineEnds(utf8ToWin1250(call.input));
     c.store.saveAsNew(body, title);
     return kCliSuccess;
+}
+
+namespace {
+
+/// The generator's questions and messages on a terminal: every message goes
+/// to standard error, the question whether to overwrite a file is answered
+/// by --overwrite, and nothing else is asked.
+class StreamDialogs : public Dialogs {
+public:
+    StreamDialogs(const CliCall &call, bool overwrite) : call_(call), overwrite_(overwrite) {}
+
+    DialogAnswer message(const Text &text, MessageIcon, MessageButtons buttons, DialogAnswer,
+                         const Text &) override {
+        *call_.errors += forUser(call_, text) + "\n";
+        if (buttons == MessageButtons::YesNo) {
+            *call_.errors += overwrite_ ? "(yes: --overwrite)\n" : "(no: without --overwrite)\n";
+            return overwrite_ ? DialogAnswer::Yes : DialogAnswer::No;
+        }
+        return buttons == MessageButtons::Ok ? DialogAnswer::Ok : DialogAnswer::Cancel;
+    }
+    Text input(const Text &, const Text &, const Text &) override { return {}; }
+    Text maskedInput(const Text &, const Text &, const Text &) override { return {}; }
+    void beep() override {}
+
+private:
+    const CliCall &call_;
+    bool overwrite_;
+};
+
+bool hasFlag(const CliCall &call, std::string_view flag) {
+    return std::find(call.operands.begin() + 2, call.operands.end(), flag) != call.operands.end();
+}
+
+} // namespace
+
+int generatePages(CliCall &call) {
+    const OpenCollection c = openCollection(call, false);
+    const Text title = fromUser(call, call.operands.at(1));
+    const NoteIndex &index = c.store.index();
+    int pos = 0;
+    while (pos < index.count() && index.titleAt(pos) != title)
+        ++pos;
+    if (pos == index.count())
+        throw Refusal{kCliFailure, "no note titled " + call.operands.at(1) + "\n"};
+    Text note;
+    {
+        InputFile body(c.store.txbPath());
+        note = c.store.GetOneText(body, pos);
+    }
+    StreamDialogs dialogs(call, hasFlag(call, "--overwrite"));
+    assert(call.env->clock && "the generator needs a clock");
+    RunLog log(dialogs, *call.env->clock, "Velmora 5.1.27");
+    Generator generator(c.store, dialogs, *call.env->clock, log,
+                        hasFlag(call, "--keep-work-files"));
+    const GeneratorReport report = generator.SaveFileAs(note);
+    switch (report.outcome) {
+    case GeneratorReport::Outcome::NotGeneratorNote:
+        return kCliFailure;
+    case GeneratorReport::Outcome::Stopped:
+        return kCliUsageError;
+    case GeneratorReport::Outcome::Finished:
+        break;
+    }
+    *call.output = "runs: " + std::to_string(report.runs) + "\n";
+    if (report.errorCount != 0)
+        *call.output += "errors: " + std::to_string(report.errorCount) + "\n";
+    if (report.missedLines != 0)
+        *call.output += "missed lines: " + std::to_string(report.missedLines) + "\n";
+    const bool clean =
+        report.runs <= Generator::kMaxRuns && report.errorCount == 0 && report.missedLines == 0;
+    return clean ? kCliSuccess : kCliFailure;
 }
 
 } // namespace velmora::cli

@@ -36,6 +36,10 @@ int importNotes(CliCall &call);     // import FILE BASE
 int packCollection(CliCall &call);  // pack COLLECTION
 int checkCollection(CliCall &call); // check COLLECTION
 int addNote(CliCall &call);         // add COLLECTION TITLE
+/// generate COLLECTION TITLE [--overwrite] [--keep-work-files]: exits 0 when
+/// the runs settled without errors or missed lines, 1 otherwise, 2 when a
+/// failure stopped the generator.
+int generatePages(CliCall &call);
 
 /// Runs `command` and turns what stops it into the exit code and a message
 /// appended to `*call.errors`: a Failure into "velmora-cli: description
