@@ -5,6 +5,7 @@
 #include "base/clock.h"
 #include "base/file_system.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -35,6 +36,16 @@ bool inputIsTerminal();
 /// Shows `prompt` on the terminal and reads one line without echoing it
 /// (for access words). Returns nothing when there is no terminal.
 std::optional<std::string> readSecretLine(const std::string &prompt);
+
+/// What tells whether a file was changed: its size and modification time.
+struct FileStamp {
+    int64_t size = 0;
+    int64_t modifiedNs = 0;
+    bool operator==(const FileStamp &) const = default;
+};
+
+/// The stamp of `path`; nothing when it cannot be read (a missing file).
+std::optional<FileStamp> fileStamp(const std::string &path);
 
 /// The folder separator of this platform.
 inline constexpr char kSeparator = '/';

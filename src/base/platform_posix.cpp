@@ -3,10 +3,10 @@
 #include "base/failure.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <limits.h>
-#include <cstdio>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -175,7 +175,17 @@ void copyPermissions(const std::string &from, const std::string &to) {
         throwErrno();
 }
 
-bool inputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+std::optional<FileStamp> fileStamp(const std::string &path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileStamp{static_cast<int64_t>(st.st_size),
+                     static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+bool inputIsTerminal() {
+    return ::isatty(STDIN_FILENO) == 1;
+}
 
 std::optional<std::string> readSecretLine(const std::string &prompt) {
     // The terminal itself, so that a prompt shows even when standard input

@@ -227,6 +227,10 @@ private:
     /// it.
     bool changeStore(const std::function<void()> &change);
     void showFailure(const Failure &failure);
+    /// When another program changed the collection since it was read, loads
+    /// it again, tells the user and returns true: the command then stops and
+    /// the user repeats it on the fresh list.
+    bool collectionChangedElsewhere();
     void txtA_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void endProgram();
 

@@ -222,8 +222,33 @@ void FrmMain::showFailure(const Failure &failure) {
     dialogs_.message(text, MessageIcon::Exclamation);
 }
 
+bool FrmMain::collectionChangedElsewhere() {
+    if (!store_->changedOnDisk())
+        return false;
+    // Find the shown note again in the fresh list by its title and body.
+    const int shown = currentIndex_;
+    std::optional<IndexEntry> entry;
+    if (shown >= 0 && shown < store_->index().count())
+        entry = store_->index().entryAt(shown);
+    LoadIndex();
+    currentIndex_ = -1;
+    if (entry) {
+        const NoteIndex &index = store_->index();
+        for (int pos = 0; pos < index.count(); ++pos) {
+            if (index.entryAt(pos).offset == entry->offset && index.titleAt(pos) == entry->title) {
+                currentIndex_ = pos;
+                break;
+            }
+        }
+    }
+    selectQuietly(currentIndex_);
+    dialogs_.message("The collection was changed by another program and has been reloaded.",
+                     MessageIcon::Information);
+    return true;
+}
+
 void FrmMain::cmdPack_Click() {
-    if (PossiblySaveText())
+    if (PossiblySaveText() || collectionChangedElsewhere())
         return;
     activeTextArea()->setText("Wait...");
     repaint();

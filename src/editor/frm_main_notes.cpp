@@ -34,6 +34,8 @@ Text FrmMain::TakeFirstLineOfSelectedText() const {
 }
 
 bool FrmMain::SaveThisText() {
+    if (collectionChangedElsewhere())
+        return true;
     Text noteTitle(trimBlanks(ui::toText(txtTitle->text())));
     const Text text = activeTextArea()->text();
     bool askedForTitle = false;
@@ -139,6 +141,8 @@ void FrmMain::cmdRen_Click() {
         SaveThisText();
         return;
     }
+    if (collectionChangedElsewhere())
+        return;
     const int pos = selectedPosition();
     if (pos < 0) {
         dialogs_.message("Nothing to rename", MessageIcon::Question);
@@ -166,6 +170,8 @@ void FrmMain::cmdRen_Click() {
 }
 
 void FrmMain::cmdDelete_Click() {
+    if (collectionChangedElsewhere())
+        return;
     const int pos = selectedPosition();
     if (pos < 0) {
         dialogs_.message("No item selected for deletion");

@@ -98,7 +98,19 @@ void NoteStore::recoverInterruptedPack() {
         discardPackedFiles(*this); // the pair was never touched
 }
 
+void NoteStore::recordStamps() {
+    indStamp_ = platform::fileStamp(indPath_);
+    txbStamp_ = platform::fileStamp(txbPath_);
+}
+
+bool NoteStore::changedOnDisk() const {
+    return platform::fileStamp(indPath_) != indStamp_ || platform::fileStamp(txbPath_) != txbStamp_;
+}
+
 void NoteStore::LoadIndex() {
+    // Stamped before reading: a change made while the index is read shows
+    // as a change later rather than slipping by.
+    recordStamps();
     index_.clear();
     // Between the two renames of a pack (after a crash, or a failure that
     // open() has not yet repaired) the packed index is the one that matches
@@ -148,6 +160,7 @@ int NoteStore::saveInPlace(int pos, std::string_view text) {
         const IndexEntry saved = ThisNoteSave(text, index_.titleAt(pos));
         index_.setBody(n, saved.offset, saved.length);
         RewriteIndex();
+        recordStamps();
         return pos;
     });
 }
@@ -157,6 +170,7 @@ int NoteStore::saveAsNew(std::string_view text, Text title) {
         finishHalfDonePack(*this);
         IndexEntry saved = ThisNoteSave(text, std::move(title));
         appendIndexLine(saved);
+        recordStamps();
         return index_.add(std::move(saved));
     });
 }

@@ -13,8 +13,10 @@
 #pragma once
 
 #include "base/file_util.h"
+#include "base/platform.h"
 #include "store/note_index.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -94,17 +96,27 @@ public:
     /// Size of the body file now; throws Failure.
     int64_t bodyFileSize() const;
 
+    /// Whether the index or body file changed on disk (size or modification
+    /// time) since this store last read or wrote them: another program has
+    /// written the collection, and a rewrite of the index from this store's
+    /// list would drop its notes.
+    bool changedOnDisk() const;
+
 private:
     /// Runs `op`; on Failure loads the index again from the files (best
     /// effort) and rethrows.
     template <class Op> auto reloadingOnFailure(Op op) -> decltype(op());
 
     void recoverInterruptedPack();
+    /// Remembers the stamps of both files, as this store now knows them.
+    void recordStamps();
 
     std::string base_;
     std::string indPath_;
     std::string txbPath_;
     NoteIndex index_;
+    std::optional<platform::FileStamp> indStamp_;
+    std::optional<platform::FileStamp> txbStamp_;
 };
 
 } // namespace velmora

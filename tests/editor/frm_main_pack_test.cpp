@@ -121,8 +121,9 @@ TEST_F(EditorTest, FailedDeleteKeepsTheNote) {
 }
 
 TEST_F(EditorTest, FailedPackLeavesThePairAsItWasAndShowsTheNoteAgain) {
-    startWith({{"a", "one"}, {"b", "two"}});
+    writeCollection(base(), {{"a", "one"}, {"b", "two"}});
     writeFile(base() + ".txb", "onetwoUNUSED");
+    ASSERT_TRUE(start(base()));
     FailingFileSystem fs;
     ScopedFileSystem installed(fs);
     fs.failAt(Op::Write, 1, ENOSPC);
@@ -132,6 +133,70 @@ TEST_F(EditorTest, FailedPackLeavesThePairAsItWasAndShowsTheNoteAgain) {
     EXPECT_EQ(readCollection(base()), (Notes{{"a", "one"}, {"b", "two"}}));
     EXPECT_EQ(shownText(), "one");
     EXPECT_FALSE(w().textChanged());
+}
+
+} // namespace
+} // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+const Text kReloaded = "The collection was changed by another program and has been reloaded.";
+
+/// Another editor saving a note: its body appended, its index line appended.
+void saveFromAnotherProgram(const std::string &base, const Text &title, const Text &body) {
+    const int64_t offset = static_cast<int64_t>(readFile(base + ".txb").size());
+    writeFile(base + ".txb", readFile(base + ".txb") + body);
+    writeFile(base + ".ind",
+              readFile(base + ".ind") + formatIndexLine({offset, int64_t(body.size()), title}));
+}
+
+TEST_F(EditorTest, SaveAfterAnotherProgramChangedTheCollectionReloadsFirstAndLosesNothing) {
+    startWith({{"a", "one"}, {"b", "two"}});
+    type("x");
+    saveFromAnotherProgram(base(), "c", "theirs");
+    dialogs.expectMessage(kReloaded, MessageIcon::Information, MessageButtons::Ok,
+                          DialogAnswer::Ok);
+    w().cmdSave->click();
+    EXPECT_EQ(w().lstI->model()->rowCount(), 3); // their note is listed now
+    EXPECT_TRUE(w().textChanged());              // ours is still on screen, unsaved
+    EXPECT_EQ(w().currentIndex(), 0);
+    w().cmdSave->click(); // repeated: now it goes through
+    EXPECT_EQ(readCollection(base()), (Notes{{"a", "xone"}, {"b", "two"}, {"c", "theirs"}}));
+}
+
+TEST_F(EditorTest, RenameDeleteAndPackReloadAChangedCollectionFirst) {
+    startWith({{"a", "one"}, {"b", "two"}});
+    saveFromAnotherProgram(base(), "c", "theirs");
+    setTitle("z");
+    dialogs.expectMessage(kReloaded);
+    w().cmdRen->click();
+    EXPECT_EQ(readCollection(base()), (Notes{{"a", "one"}, {"b", "two"}, {"c", "theirs"}}));
+
+    saveFromAnotherProgram(base(), "d", "more");
+    dialogs.expectMessage(kReloaded);
+    w().cmdDelete->click(); // no question about deleting before the reload
+    EXPECT_EQ(w().lstI->model()->rowCount(), 4);
+
+    saveFromAnotherProgram(base(), "e", "last");
+    dialogs.expectMessage(kReloaded);
+    w().cmdPack->click();
+    w().cmdPack->click(); // repeated: packs all five
+    EXPECT_EQ(readCollection(base()),
+              (Notes{{"a", "one"}, {"b", "two"}, {"c", "theirs"}, {"d", "more"}, {"e", "last"}}));
+}
+
+TEST_F(EditorTest, OurOwnSavesDoNotCountAsAnotherProgram) {
+    startWith({{"a", "one"}});
+    type("x");
+    w().cmdSave->click();
+    type("y");
+    w().cmdSave->click();
+    w().cmdNew->click();
+    type("new");
+    setTitle("b");
+    w().cmdSave->click();
+    EXPECT_EQ(readCollection(base()), (Notes{{"a", "xyone"}, {"b", "new"}}));
 }
 
 } // namespace
