@@ -1,5 +1,6 @@
 // Fenwold, the converter: loads an exported notes file (named on the command
 // line or through its Load menu) and saves its notes as a collection pair.
+#include "base/program_info.h"
 #include "converter/fenwold_window.h"
 #include "ui/fonts.h"
 #include "ui/qt_dialogs.h"
@@ -8,6 +9,14 @@
 #include <QStyleFactory>
 
 int main(int argc, char **argv) {
+    const velmora::ProgramInfo info{"Fenwold", "Fenwold 2003-03-02",
+                                    "Usage: Fenwold [FILE]\n"
+                                    "Loads a self-executing notes file and saves its notes as a\n"
+                                    "collection pair (.ind and .txb).\n"};
+    const velmora::InfoAnswer answer =
+        velmora::answerInfoArguments({argv + (argc > 0 ? 1 : 0), argv + argc}, info);
+    if (answer.answered)
+        return answer.exitCode;
     QApplication app(argc, argv);
     // Fusion draws the boxes in their palette colours on every desktop.
     QApplication::setStyle(QStyleFactory::create("Fusion"));

@@ -1,4 +1,5 @@
 // Velmora, the note editor: opens the collection named on the command line.
+#include "base/program_info.h"
 #include "editor/frm_main.h"
 #include "ui/fonts.h"
 #include "ui/qt_dialogs.h"
@@ -7,6 +8,15 @@
 #include <QStyleFactory>
 
 int main(int argc, char **argv) {
+    const velmora::ProgramInfo info{
+        "Velmora", "Velmora 5.1.27",
+        "Usage: Velmora [COLLECTION]\n"
+        "The note editor. COLLECTION is a name or path, with or without\n"
+        ".ind or .txb; without one, Notes in the current folder.\n"};
+    const velmora::InfoAnswer answer =
+        velmora::answerInfoArguments({argv + (argc > 0 ? 1 : 0), argv + argc}, info);
+    if (answer.answered)
+        return answer.exitCode;
     QApplication app(argc, argv);
     QApplication::setApplicationName("Velmora");
     QApplication::setApplicationVersion("5.1.27");
