@@ -73,8 +73,15 @@ Text GetThisParameter(std::string_view XX, int64_t ModifyParameterNumber, int64_
     int64_t n = roundHalfEven(readNumber(XX.substr(0, blank)));
     const std::string_view ops =
         blank == std::string_view::npos ? std::string_view() : XX.substr(blank + 1);
-    if (ModifyParameterNumber != 0 && InsertOffset < n)
+    if (ModifyParameterNumber != 0 && InsertOffset < n) {
+        // A shift out of the 64-bit range lands beyond every value (or below
+        // the first), like any other number outside them.
+        if (ModifyParameterNumber > 0
+                ? n > std::numeric_limits<int64_t>::max() - ModifyParameterNumber
+                : n < std::numeric_limits<int64_t>::min() - ModifyParameterNumber)
+            return {};
         n += ModifyParameterNumber;
+    }
     const int64_t paramCount = static_cast<int64_t>(paramValues.size()) - 1;
     if (n < 0 || n > paramCount)
         return {};

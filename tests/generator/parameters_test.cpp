@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace velmora {
 namespace {
 
@@ -79,6 +81,31 @@ TEST(GetThisParameter, NumbersBeyondTheValuesAndShifting) {
     EXPECT_EQ(GetThisParameter("2", 2, 1, values), "p4");
     EXPECT_EQ(GetThisParameter("1", 2, 1, values), "p1");
     EXPECT_EQ(GetThisParameter("3", 2, 1, values), "");
+}
+
+TEST(GetThisParameter, AShiftOutOfTheRangeOfNumbersGivesNoValue) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    // 1025 values, so that a sum wrapped around from below the range would
+    // land on the last one (-2^63 + 1024 - 2^63 wraps to 1024).
+    std::vector<Text> values(1025, "v");
+    values.back() = "wrapped";
+    struct Row {
+        const char *reference;
+        int64_t modify;
+        int64_t insertOffset;
+    };
+    const Row rows[] = {
+        {"9223372036854775807", 1, 0},         // just past the top
+        {"9223372036854775807", kMax, 0},      // far past the top
+        {"-9223372036854774784", kMin, kMin},  // past the bottom, onto 1024
+        {"-9223372036854774784", -1025, kMin}, // just past the bottom
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(GetThisParameter(row.reference, row.modify, row.insertOffset, values), "")
+            << row.reference << " + " << row.modify;
+    // A shift that stays in the range reaches the values as usual.
+    EXPECT_EQ(GetThisParameter("1", 1023, 0, values), "wrapped");
 }
 
 TEST(GetThisParameter, ModuloByZeroAndOverflowStopTheCommand) {
