@@ -54,5 +54,17 @@ endforeach()
 
 # Written beside the output and renamed into place, so that a failed build
 # never leaves a partial program that looks up to date.
-run_cli("" export exe ${collection} ${OUTPUT}.new --stub ${STUB})
+# The viewer is copied without its symbols: the help program is installed
+# as built (never stripped afterwards, which would cut off its notes), so it
+# is made small here.
+set(stub ${STUB})
+if(STRIP AND EXISTS "${STRIP}")
+  set(stub ${WORK_DIR}/Dravik-stub)
+  file(COPY_FILE ${STUB} ${stub})
+  execute_process(COMMAND ${STRIP} --strip-all ${stub} RESULT_VARIABLE stripped)
+  if(NOT stripped EQUAL 0)
+    set(stub ${STUB})
+  endif()
+endif()
+run_cli("" export exe ${collection} ${OUTPUT}.new --stub ${stub})
 file(RENAME ${OUTPUT}.new ${OUTPUT})

@@ -74,7 +74,9 @@ TEST(HelpProgram, HoldsOneNotePerHelpFileInListOrder) {
 
 TEST(HelpProgram, IsDravikWithTheNotesBehindIt) {
     const std::string help = test::readFile(VELMORA_HELP_FILE);
-    const std::string dravik = test::readFile(VELMORA_DRAVIK_FILE);
+    // The build copies the viewer without its symbols when it can.
+    const bool stripped = std::filesystem::exists(VELMORA_HELP_STUB);
+    const std::string dravik = test::readFile(stripped ? VELMORA_HELP_STUB : VELMORA_DRAVIK_FILE);
     ASSERT_FALSE(dravik.empty());
     ASSERT_GT(help.size(), dravik.size() + 8);
     EXPECT_TRUE(help.compare(0, dravik.size(), dravik) == 0);
