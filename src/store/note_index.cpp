@@ -4,6 +4,7 @@
 #include "texttools/title_order.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace velmora {
 namespace {
@@ -17,6 +18,29 @@ constexpr const char *kOutOfRangeText = "Subscript out of range";
 void checkRange(int value, int first, int last) {
     if (value < first || value > last)
         throw Failure(kOutOfRangeError, kOutOfRangeText);
+}
+
+// The lengths come from the index file, and a damaged one may hold any 64-bit
+// numbers: the sum of used bytes stops at the limits of int64_t instead of
+// overflowing. The bodies of such an index cannot be read anyway, and loading
+// the index again (every remove and rename does) sums afresh.
+constexpr int64_t kMaxSum = std::numeric_limits<int64_t>::max();
+constexpr int64_t kMinSum = std::numeric_limits<int64_t>::min();
+
+int64_t plusLength(int64_t total, int64_t length) {
+    if (length > 0 && total > kMaxSum - length)
+        return kMaxSum;
+    if (length < 0 && total < kMinSum - length)
+        return kMinSum;
+    return total + length;
+}
+
+int64_t minusLength(int64_t total, int64_t length) {
+    if (length < 0 && total > kMaxSum + length)
+        return kMaxSum;
+    if (length > 0 && total < kMinSum + length)
+        return kMinSum;
+    return total - length;
 }
 
 } // namespace
@@ -33,7 +57,7 @@ void NoteIndex::addAll(std::vector<IndexEntry> entries) {
     entries_.reserve(entries_.size() + entries.size());
     order_.reserve(order_.size() + entries.size());
     for (IndexEntry &entry : entries) {
-        usedBytes_ += entry.length;
+        usedBytes_ = plusLength(usedBytes_, entry.length);
         entries_.push_back(std::move(entry));
     }
     for (int n = firstNumber; n <= entryCount(); ++n)
@@ -52,7 +76,7 @@ void NoteIndex::addAll(std::vector<IndexEntry> entries) {
 }
 
 int NoteIndex::add(IndexEntry entry) {
-    usedBytes_ += entry.length;
+    usedBytes_ = plusLength(usedBytes_, entry.length);
     entries_.push_back(std::move(entry));
     const int number = entryCount();
     const Text &title = entries_.back().title;
@@ -88,7 +112,7 @@ void NoteIndex::setBody(int n, int64_t offset, int64_t length) {
     IndexEntry &e = entries_[static_cast<size_t>(n - 1)];
     // usedBytes() counts only the entries the list names.
     if (std::find(order_.begin(), order_.end(), n) != order_.end())
-        usedBytes_ += length - e.length;
+        usedBytes_ = plusLength(minusLength(usedBytes_, e.length), length);
     e.offset = offset;
     e.length = length;
 }
@@ -100,7 +124,7 @@ void NoteIndex::setTitleAt(int pos, Text title) {
 
 void NoteIndex::removeAt(int pos) {
     const int n = entryNumberAt(pos);
-    usedBytes_ -= entries_[static_cast<size_t>(n - 1)].length;
+    usedBytes_ = minusLength(usedBytes_, entries_[static_cast<size_t>(n - 1)].length);
     order_.erase(order_.begin() + pos);
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 namespace velmora {
@@ -106,6 +107,46 @@ TEST(NoteIndex, UsedBytesCountsOnlyListedEntries) {
     EXPECT_TRUE(index.empty());
     EXPECT_EQ(index.entryCount(), 0);
     EXPECT_EQ(index.usedBytes(), 0);
+}
+
+TEST(NoteIndex, UsedBytesOfADamagedIndexStopAtTheLimits) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    struct Row {
+        const char *what;
+        std::vector<IndexEntry> entries;
+        int64_t used;
+    };
+    const Row rows[] = {
+        {"past the top", {{0, kMax, "a"}, {0, 2, "b"}}, kMax},
+        {"past the bottom", {{0, kMin, "a"}, {0, -2, "b"}}, kMin},
+        {"back from the top", {{0, kMax, "a"}, {0, -2, "b"}}, kMax - 2},
+        {"both limits", {{0, kMin, "a"}, {0, kMax, "b"}}, -1},
+    };
+    for (const Row &row : rows) {
+        NoteIndex together, oneByOne;
+        together.addAll(row.entries);
+        for (const IndexEntry &e : row.entries)
+            oneByOne.add(e);
+        EXPECT_EQ(together.usedBytes(), row.used) << row.what;
+        EXPECT_EQ(oneByOne.usedBytes(), row.used) << row.what;
+    }
+
+    // A new body takes the old length out first, so a length at the bottom
+    // gives way to a real one exactly.
+    NoteIndex index;
+    index.addAll({{0, kMin, "a"}, {0, 10, "b"}});
+    index.setBody(1, 0, 5);
+    EXPECT_EQ(index.usedBytes(), 15);
+    index.setBody(2, 0, kMax);
+    EXPECT_EQ(index.usedBytes(), kMax);
+
+    // Removing a negative length at the top stays there.
+    NoteIndex top;
+    top.addAll({{0, kMax - 1, "a"}, {0, -1, "b"}, {0, 2, "c"}});
+    EXPECT_EQ(top.usedBytes(), kMax);
+    top.removeAt(1); // "b"
+    EXPECT_EQ(top.usedBytes(), kMax);
 }
 
 TEST(NoteIndex, PositionOfOffsetFindsTheFirstItemWithThatBody) {
