@@ -52,6 +52,8 @@ const SettingLine kLines[kSettingCount] = {
 constexpr const char *kOverflow = "Overflow";
 
 template <class... F> struct Overloaded : F... { using F::operator()...; };
+// Spelled out for compilers without deduction for aggregates (clang 14).
+template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
 /// Takes `line` (trimmed, not empty) into `member`; the description of the
 /// error when the value does not fit, else "".
