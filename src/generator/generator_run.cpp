@@ -48,9 +48,13 @@ std::string_view trimmed(std::string_view s) {
     return trimBlanks(s);
 }
 
+/// Removes `path` when it is there; a Failure names it, so that the message
+/// says which work file stayed behind.
 void removeIfExists(const std::string &path) {
-    if (fileExists(path))
-        fileSystem().remove(path);
+    namingFile(path, [&] {
+        if (fileExists(path))
+            fileSystem().remove(path);
+    });
 }
 
 } // namespace

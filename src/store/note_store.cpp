@@ -66,6 +66,59 @@ void discardPackedFiles(const NoteStore &store) {
     }
 }
 
+/// Writes a new body file through `writeBody` (which returns the index
+/// that describes what it wrote) and that index as the packed files beside
+/// the collection, makes both durable, and renames them into place, the
+/// body first. Returns false when `stop` ended it early. A failure before
+/// the body is renamed removes the packed files and leaves the pair as it
+/// was; after it, the pack is half done and opening the collection
+/// finishes it.
+template <class WriteBody>
+bool swapInNewPair(const NoteStore &store, PackStop stop, WriteBody writeBody) {
+    const std::string packedBody = store.packedBodyPath();
+    const std::string packedIndex = store.packedIndexPath();
+    try {
+        Text index;
+        {
+            OutputFile out(packedBody, FileSystem::OpenMode::Truncate);
+            index = writeBody(out);
+            out.sync();
+            out.close();
+        }
+        if (stop == PackStop::AfterBodyWritten)
+            return false;
+
+        OutputFile out(packedIndex, FileSystem::OpenMode::Truncate);
+        out.write(index);
+        out.sync();
+        out.close();
+        // Both new files must be on disk by name before the first rename
+        // can be: a body swap that outlives a lost packed index would leave
+        // the old index over the new bodies.
+        namingFile(packedIndex, [&] { fileSystem().syncFolderOf(packedIndex); });
+        if (stop == PackStop::AfterIndexWritten)
+            return false;
+        renameInto(packedBody, store.txbPath());
+    } catch (const Failure &) {
+        // While the packed body is still there, the body file was never
+        // replaced and the pair is whole: drop what was written. Once it is
+        // gone (the rename took effect and only the folder sync failed), the
+        // pack is half done: LoadIndex follows the packed index and the next
+        // change or open() finishes it.
+        try {
+            if (exists(packedBody))
+                discardPackedFiles(store);
+        } catch (const Failure &) {
+            // What is left is undone when the collection is next opened.
+        }
+        throw;
+    }
+    if (stop == PackStop::AfterBodyRenamed)
+        return false;
+    renameInto(packedIndex, store.indPath());
+    return true;
+}
+
 } // namespace
 
 NoteStore::NoteStore(std::string base)
@@ -198,70 +251,43 @@ void NoteStore::remove(int pos) {
 void NoteStore::Pack(PackStop stop) {
     reloadingOnFailure([&] {
         finishHalfDonePack(*this);
-        const std::string packedBody = packedBodyPath();
-        const std::string packedIndex = packedIndexPath();
-        try {
+        const bool swapped = swapInNewPair(*this, stop, [&](OutputFile &out) {
             std::vector<IndexEntry> packed;
             packed.reserve(static_cast<size_t>(index_.count()));
-            {
-                InputFile body(txbPath_);
-                OutputFile out(packedBody, FileSystem::OpenMode::Truncate);
-                Text buffer;
-                buffer.reserve(static_cast<size_t>(kPackChunk) * 2);
-                int64_t running = 0;
-                for (int pos = 0; pos < index_.count(); ++pos) {
-                    const IndexEntry &entry = index_.entryAt(pos);
-                    // At least one read per body, so that readAt checks the
-                    // range of an empty or negative-length body as well.
-                    int64_t done = 0;
-                    do {
-                        const int64_t piece = std::min(kPackChunk, entry.length - done);
-                        buffer += body.readAt(entry.offset + done, piece);
-                        done += piece;
-                        if (static_cast<int64_t>(buffer.size()) >= kPackChunk) {
-                            out.write(buffer);
-                            buffer.clear();
-                        }
-                    } while (done < entry.length);
-                    packed.push_back({running, entry.length, entry.title});
-                    running += entry.length;
-                }
-                out.write(buffer);
-                out.sync();
-                out.close();
+            InputFile body(txbPath_);
+            Text buffer;
+            buffer.reserve(static_cast<size_t>(kPackChunk) * 2);
+            int64_t running = 0;
+            for (int pos = 0; pos < index_.count(); ++pos) {
+                const IndexEntry &entry = index_.entryAt(pos);
+                // At least one read per body, so that readAt checks the
+                // range of an empty or negative-length body as well.
+                int64_t done = 0;
+                do {
+                    const int64_t piece = std::min(kPackChunk, entry.length - done);
+                    buffer += body.readAt(entry.offset + done, piece);
+                    done += piece;
+                    if (static_cast<int64_t>(buffer.size()) >= kPackChunk) {
+                        out.write(buffer);
+                        buffer.clear();
+                    }
+                } while (done < entry.length);
+                packed.push_back({running, entry.length, entry.title});
+                running += entry.length;
             }
-            if (stop == PackStop::AfterBodyWritten)
-                return;
+            out.write(buffer);
+            return indexText(packed);
+        });
+        if (swapped)
+            LoadIndex();
+    });
+}
 
-            OutputFile out(packedIndex, FileSystem::OpenMode::Truncate);
-            out.write(indexText(packed));
-            out.sync();
-            out.close();
-            // Both new files must be on disk by name before the first rename
-            // can be: a body swap that outlives a lost packed index would
-            // leave the old index over the new bodies.
-            namingFile(packedIndex, [&] { fileSystem().syncFolderOf(packedIndex); });
-            if (stop == PackStop::AfterIndexWritten)
-                return;
-            renameInto(packedBody, txbPath_);
-        } catch (const Failure &) {
-            // While the packed body is still there, the body file was never
-            // replaced and the pair is whole: drop what Pack wrote. Once it
-            // is gone (the rename took effect and only the folder sync
-            // failed), the pack is half done: LoadIndex follows the packed
-            // index and the next change or open() finishes it.
-            try {
-                if (exists(packedBody))
-                    discardPackedFiles(*this);
-            } catch (const Failure &) {
-                // What is left is undone when the collection is next opened.
-            }
-            throw;
-        }
-        if (stop == PackStop::AfterBodyRenamed)
-            return;
-        renameInto(packedIndex, indPath_);
-        LoadIndex();
+void NoteStore::replacePair(std::string_view body, std::string_view index) {
+    finishHalfDonePack(*this);
+    swapInNewPair(*this, PackStop::None, [&](OutputFile &out) {
+        out.write(body);
+        return Text(index);
     });
 }
 

@@ -93,6 +93,12 @@ public:
     /// to match, then swaps both into place and loads the index again.
     void Pack(PackStop stop = PackStop::None);
 
+    /// Replaces both files by `body` and `index` as Pack swaps its files in,
+    /// so that after a failure or a crash at any step the collection opens
+    /// with its old notes or with the new ones. Leaves the in-memory index
+    /// alone. Throws Failure.
+    void replacePair(std::string_view body, std::string_view index);
+
     /// Size of the body file now; throws Failure.
     int64_t bodyFileSize() const;
 

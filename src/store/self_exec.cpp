@@ -253,8 +253,7 @@ void writeCollectionPair(const std::string &base, const std::vector<NoteRecord> 
                                   static_cast<int64_t>(note.body.size()), note.title});
         body += note.body;
     }
-    replaceFileSafely(base + ".txb", body);
-    replaceFileSafely(base + ".ind", index);
+    NoteStore(base).replacePair(body, index);
 }
 
 } // namespace velmora

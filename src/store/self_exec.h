@@ -78,9 +78,11 @@ struct SelfExecContents {
 SelfExecContents readSelfExecutable(const std::string &path, bool allowOldLayout);
 
 /// Writes `notes` as the collection pair `base`.ind / `base`.txb: bodies back
-/// to back from offset 0 in the given order, one index line each. Each file
-/// is replaced crash-safely, the body file first, so that a failure never
-/// leaves an index over bodies it does not describe. Throws Failure.
+/// to back from offset 0 in the given order, one index line each. The pair
+/// is replaced as Pack replaces it (NoteStore::replacePair), so that a
+/// failure or a crash never leaves an index over bodies it does not
+/// describe: opened again, the collection holds its old notes or the new
+/// ones. Throws Failure.
 void writeCollectionPair(const std::string &base, const std::vector<NoteRecord> &notes);
 
 } // namespace velmora

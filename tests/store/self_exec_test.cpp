@@ -453,13 +453,21 @@ TEST_F(SelfExecTest, ExportedNotesBecomeAPairWithNoUnusedBytes) {
 TEST_F(SelfExecTest, PairIsWrittenBodyFileFirst) {
     const std::vector<NoteRecord> notes = asRecords({{"a", "new body"}});
     writeCollection(base, {{"old", "old body"}});
-    FailingFileSystem failing;
-    ScopedFileSystem installed(failing);
-    // The second rename is the index's: the body file is already replaced.
-    failing.failAt(FsOp::Rename, 2, EIO);
-    EXPECT_THROW(writeCollectionPair(base, notes), Failure);
+    {
+        FailingFileSystem failing;
+        ScopedFileSystem installed(failing);
+        // The second rename is the index's: the body file is already
+        // replaced, and the new index waits beside the pair.
+        failing.failAt(FsOp::Rename, 2, EIO);
+        EXPECT_THROW(writeCollectionPair(base, notes), Failure);
+    }
     EXPECT_EQ(readFile(txb), "new body");
     EXPECT_EQ(readFile(ind), "0 8 old\r\n");
+    EXPECT_EQ(folderFiles(),
+              (std::vector<std::string>{"Dravik", "Notes.ind", "Notes.ind.pack~", "Notes.txb"}));
+    // Opening puts that index into place: the old index never reads the new
+    // bodies.
+    EXPECT_EQ(readCollection(base), (std::vector<Note>{{"a", "new body"}}));
     EXPECT_EQ(folderFiles(), (std::vector<std::string>{"Dravik", "Notes.ind", "Notes.txb"}));
 }
 
