@@ -51,7 +51,9 @@ std::vector<SortKeySpec> parseSortKeys(std::string_view word) {
         SortKeySpec spec;
         const int64_t number = roundHalfEven(readNumber(key));
         spec.descending = number < 0 || (number == 0 && key.find('-') != std::string_view::npos);
-        spec.parameter = static_cast<int>(std::min<int64_t>(std::llabs(number), 1023));
+        // Clamped before the sign is dropped: the most negative number has no
+        // positive counterpart.
+        spec.parameter = static_cast<int>(std::llabs(std::clamp<int64_t>(number, -1023, 1023)));
         const size_t n = key.find_first_of("nN");
         if (n != std::string_view::npos) {
             const double width = std::trunc(readNumber(key.substr(n + 1)));

@@ -25,6 +25,16 @@ TEST_F(GeneratorTest, SpotSortedByParameterTwo) {
               "Topic: Html, led by Ala (-01).\r\nTopic: Css, led by Ola (-02).\r\n");
 }
 
+TEST_F(GeneratorTest, AHugeSortNumberNamesAParameterBeyondTheValuesEitherWay) {
+    notes(kSpot);
+    // Parameter 1023 is beyond every note's values, so all keys are equal and
+    // the list order stays, up or down; parameter 0 (the titles' rest) would
+    // put -02 first when descending.
+    const Text listOrder = "Topic: Html, led by Ala (-01).\r\nTopic: Css, led by Ola (-02).\r\n";
+    for (const char *sort : {"1e30", "-1e30", "-9223372036854775808", "-1023"})
+        EXPECT_EQ(g().GetRepVariable(Text("Spot! Spot ") + sort), listOrder) << sort;
+}
+
 TEST_F(GeneratorTest, TheStemDefaultsToThePatternAndSkipsIt) {
     notes({{"20", "[?\?%0]"}, {"2001", "x"}, {"2002", "y"}, {"19", "z"}});
     EXPECT_EQ(g().GetRepVariable("20"), "[01]\r\n[02]\r\n");
