@@ -271,12 +271,14 @@ Text Generator::GetRepVariable(std::string_view RX) {
         merge(head, 0);
         if (hasInsert) {
             const int64_t spare = paramCount - args.start;
-            // Whole groups only, rounded towards minus infinity.
-            const int64_t groups =
-                spare >= 0 ? spare / args.range : -((-spare + args.range - 1) / args.range);
+            // Whole groups only, rounded towards minus infinity. The start and
+            // the range may be near the 64-bit limits, so nothing is added to
+            // them: the remainder tells both the rounding and the rest.
+            const int64_t rest = spare % args.range;
+            const int64_t groups = spare / args.range - (rest < 0 ? 1 : 0);
             for (int64_t l = 0; l < groups; ++l)
                 merge(insert, l * args.range);
-            if (args.range * groups != spare)
+            if (rest != 0)
                 runLog_.ShowWarningAndLog("Ignored last parameters in: " + title,
                                           paramValues.back());
         }

@@ -98,6 +98,19 @@ TEST_F(GeneratorTest, FootnotesNeedOneFixedAndGroupsOfThree) {
               "h:\r\n(a b c)(d e f).\r\n");
 }
 
+TEST_F(GeneratorTest, AStartAndRangeNearTheLimitsGiveNoGroups) {
+    notes(
+        {{"przypisy", "?\?%1:\r\nprzypis\r\n."}, {"przy-1", "h\r\n\r\na"}, {"przypis", "(?\?%2)"}});
+    // The start lies far beyond the one parameter: no group, and the
+    // parameter after the fixed one is left over.
+    for (const char *startRange : {"9223372036854775807/3", "9e18/9e18", "1e30/1e30"}) {
+        dialogs.expectMessage("Ignored last parameters in: przy-1\na");
+        EXPECT_EQ(g().GetRepVariable(Text("przypisy!  przy-  (2)  przypis ") + startRange),
+                  "h:\r\n.\r\n")
+            << startRange;
+    }
+}
+
 TEST_F(GeneratorTest, FlatSeparators) {
     notes({{"c", "[?\?%1][?\?%2][?\?%3]"}, {"c1", "Ala, ma,kota"}});
     EXPECT_EQ(g().GetRepVariable("c! c1 (,)"), "[Ala][ma][kota]\r\n");
