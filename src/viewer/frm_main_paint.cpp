@@ -142,6 +142,12 @@ void FrmMain::ResizeListsAndMargins() {
                              MessageIcon::Exclamation);
         }
     };
+    // The whiteboard keeps the lists hidden, also when the window manager
+    // maximizes the window only after the whiteboard was switched on.
+    auto show = [this](QWidget *list) {
+        if (!whiteboardOn_)
+            list->show();
+    };
     listWidth_ = static_cast<float>(prefs_.listWidthRatio * scaleWidth);
     if (listWidth_ == 0) {
         lstF->hide();
@@ -156,14 +162,14 @@ void FrmMain::ResizeListsAndMargins() {
             lstF->hide();
             step([&] { setListTop(lstN, 0); });
             step([&] { setListHeight(lstN, scaleHeight); });
-            lstN->show();
+            show(lstN);
         } else {
             label = "1 File List Height";
             step([&] { setListHeight(lstF, h); });
-            lstF->show();
+            show(lstF);
             label = "2 Note List Top";
             step([&] { setListTop(lstN, lstF->height()); });
-            lstN->show();
+            show(lstN);
             const double r = scaleHeight - lstN->y();
             label = "3 Note List Height";
             if (r > 0)

@@ -45,6 +45,17 @@ TEST_F(MouseTest, AFrameDrawnEitherWayCoversTheSameBox) {
     EXPECT_EQ(image.pixelColor(300, 180), content().backColor);
 }
 
+TEST_F(MouseTest, AFrameWidthBelowOneFromTheFileIsKeptAndDrawsOnePixelWide) {
+    writeFile(folder.file("Ostrak.ini"), Text(13, '\r') + "0\r");
+    startWith({{"a", "x"}});
+    EXPECT_EQ(w().preferences().frameWidth, 0);
+    drag(Qt::LeftButton, {300, 100}, {400, 200});
+    EXPECT_EQ(content().frame.boundingRect(), QRect(QPoint(300, 100), QPoint(400, 200)));
+    const QImage image = shot();
+    EXPECT_EQ(image.pixelColor(300, 150), kFrameRed);
+    EXPECT_EQ(image.pixelColor(301, 150), content().backColor);
+}
+
 TEST_F(MouseTest, AFrameOnAScrolledPageStaysOverItsText) {
     startWith({{"a", manyLines()}});
     w().vsbA->setValue(200);
@@ -224,6 +235,20 @@ TEST_F(MouseTest, WhiteboardHidesTheNoteAndBackToNotesShowsIt) {
     EXPECT_FALSE(w().lstN->isHidden());
     EXPECT_EQ(printed(), (std::vector<Text>{"some text"}));
     EXPECT_EQ(w().noteText(), "some text");
+}
+
+TEST_F(MouseTest, AResizeInWhiteboardModeKeepsTheListsHidden) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(w().whiteboardOn());
+    w().showNormal();
+    w().resize(640, 480);
+    QApplication::processEvents();
+    ASSERT_EQ(page().width(), 640);
+    EXPECT_TRUE(w().lstF->isHidden());
+    EXPECT_TRUE(w().lstN->isHidden());
+    w().mnuToolsWhiteboard->trigger();
+    EXPECT_EQ(w().lstF->geometry(), QRect(0, 0, 96, std::lround(0.08 * page().height())));
+    EXPECT_FALSE(w().lstN->isHidden());
 }
 
 TEST_F(MouseTest, TestShowsTheFrameInTwips) {

@@ -4,6 +4,7 @@
 #include "viewer_fixture.h"
 
 #include "support/failing_file_system.h"
+#include "ui/qo_help.h"
 #include "viewer/color_value.h"
 
 #include <QDir>
@@ -59,7 +60,10 @@ TEST_F(PrefsTest, WithoutASettingsFileTheProgramDefaultsStandAndAreWrittenOnClos
     EXPECT_EQ(listBack(w().lstN), QColor(155, 193, 170));
     EXPECT_EQ(listFore(w().lstN), QColor(0, 0, 0));
     EXPECT_FALSE(w().mnuFrameFilled->isChecked());
-    EXPECT_TRUE(w().close());
+    w().mnuHelp->trigger();
+    w().mnuExit->trigger();
+    EXPECT_FALSE(w().isVisible());
+    EXPECT_FALSE(w().helpWindow()->isVisible());
     EXPECT_EQ(savedSettings(), kDefaultFile);
 }
 
