@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace velmora {
 namespace {
@@ -21,26 +22,56 @@ void checkRange(int value, int first, int last) {
 }
 
 // The lengths come from the index file, and a damaged one may hold any 64-bit
-// numbers: the sum of used bytes stops at the limits of int64_t instead of
-// overflowing. The bodies of such an index cannot be read anyway, and loading
-// the index again (every remove and rename does) sums afresh.
+// numbers, whose sum no int64_t holds. usedBytes_ is the exact sum of the
+// listed lengths, or the nearer limit of int64_t when the sum lies beyond it.
+// A value strictly inside the limits is therefore exact and can be moved by
+// one length at a time; a value at a limit, or a step that would cross one,
+// is summed afresh (which only a damaged index ever needs).
 constexpr int64_t kMaxSum = std::numeric_limits<int64_t>::max();
 constexpr int64_t kMinSum = std::numeric_limits<int64_t>::min();
 
-int64_t plusLength(int64_t total, int64_t length) {
-    if (length > 0 && total > kMaxSum - length)
-        return kMaxSum;
-    if (length < 0 && total < kMinSum - length)
-        return kMinSum;
-    return total + length;
+/// An exact sum of any number of 64-bit values: high * 2^64 + low.
+class WideSum {
+public:
+    void add(int64_t value) {
+        const uint64_t before = low_;
+        low_ += static_cast<uint64_t>(value); // adds value + 2^64 when negative
+        high_ += (low_ < before ? 1 : 0) - (value < 0 ? 1 : 0);
+    }
+    /// The sum, or the nearer limit of int64_t when it lies beyond.
+    int64_t clamped() const {
+        const bool fits = (high_ == 0 && low_ <= static_cast<uint64_t>(kMaxSum)) ||
+                          (high_ == -1 && low_ > static_cast<uint64_t>(kMaxSum));
+        if (fits)
+            return static_cast<int64_t>(low_);
+        return high_ < 0 ? kMinSum : kMaxSum;
+    }
+
+private:
+    uint64_t low_ = 0;
+    int64_t high_ = 0;
+};
+
+int64_t sumOfListed(const std::vector<IndexEntry> &entries, const std::vector<int> &order) {
+    WideSum sum;
+    for (int n : order)
+        sum.add(entries[static_cast<size_t>(n - 1)].length);
+    return sum.clamped();
 }
 
-int64_t minusLength(int64_t total, int64_t length) {
-    if (length < 0 && total > kMaxSum + length)
-        return kMaxSum;
-    if (length > 0 && total < kMinSum + length)
-        return kMinSum;
-    return total - length;
+/// `total` with `length` added (or taken away), when `total` is exact and
+/// the result stays inside the limits; nothing otherwise.
+std::optional<int64_t> moved(std::optional<int64_t> total, int64_t length, bool away) {
+    if (!total || *total == kMinSum || *total == kMaxSum)
+        return std::nullopt;
+    const int64_t t = *total;
+    const bool up = away ? length < 0 : length > 0;
+    const bool down = away ? length > 0 : length < 0;
+    if (up && (away ? t > kMaxSum + length : t > kMaxSum - length))
+        return std::nullopt;
+    if (down && (away ? t < kMinSum + length : t < kMinSum - length))
+        return std::nullopt;
+    return away ? t - length : t + length;
 }
 
 } // namespace
@@ -56,10 +87,8 @@ void NoteIndex::addAll(std::vector<IndexEntry> entries) {
     const int firstNumber = entryCount() + 1;
     entries_.reserve(entries_.size() + entries.size());
     order_.reserve(order_.size() + entries.size());
-    for (IndexEntry &entry : entries) {
-        usedBytes_ = plusLength(usedBytes_, entry.length);
+    for (IndexEntry &entry : entries)
         entries_.push_back(std::move(entry));
-    }
     for (int n = firstNumber; n <= entryCount(); ++n)
         order_.push_back(n);
 
@@ -73,10 +102,11 @@ void NoteIndex::addAll(std::vector<IndexEntry> entries) {
     const auto middle = order_.begin() + static_cast<std::ptrdiff_t>(oldItems);
     std::stable_sort(middle, order_.end(), less);
     std::inplace_merge(order_.begin(), middle, order_.end(), less);
+    usedBytes_ = sumOfListed(entries_, order_);
 }
 
 int NoteIndex::add(IndexEntry entry) {
-    usedBytes_ = plusLength(usedBytes_, entry.length);
+    const std::optional<int64_t> used = moved(usedBytes_, entry.length, false);
     entries_.push_back(std::move(entry));
     const int number = entryCount();
     const Text &title = entries_.back().title;
@@ -86,6 +116,7 @@ int NoteIndex::add(IndexEntry entry) {
         });
     const auto pos = at - order_.begin();
     order_.insert(at, number);
+    usedBytes_ = used ? *used : sumOfListed(entries_, order_);
     return static_cast<int>(pos);
 }
 
@@ -111,10 +142,12 @@ void NoteIndex::setBody(int n, int64_t offset, int64_t length) {
     checkRange(n, 1, entryCount());
     IndexEntry &e = entries_[static_cast<size_t>(n - 1)];
     // usedBytes() counts only the entries the list names.
-    if (std::find(order_.begin(), order_.end(), n) != order_.end())
-        usedBytes_ = plusLength(minusLength(usedBytes_, e.length), length);
+    const bool listed = std::find(order_.begin(), order_.end(), n) != order_.end();
+    const std::optional<int64_t> used = moved(moved(usedBytes_, e.length, true), length, false);
     e.offset = offset;
     e.length = length;
+    if (listed)
+        usedBytes_ = used ? *used : sumOfListed(entries_, order_);
 }
 
 void NoteIndex::setTitleAt(int pos, Text title) {
@@ -124,8 +157,10 @@ void NoteIndex::setTitleAt(int pos, Text title) {
 
 void NoteIndex::removeAt(int pos) {
     const int n = entryNumberAt(pos);
-    usedBytes_ = minusLength(usedBytes_, entries_[static_cast<size_t>(n - 1)].length);
+    const std::optional<int64_t> used =
+        moved(usedBytes_, entries_[static_cast<size_t>(n - 1)].length, true);
     order_.erase(order_.begin() + pos);
+    usedBytes_ = used ? *used : sumOfListed(entries_, order_);
 }
 
 int NoteIndex::positionOfOffset(int64_t offset) const {

@@ -109,7 +109,7 @@ TEST(NoteIndex, UsedBytesCountsOnlyListedEntries) {
     EXPECT_EQ(index.usedBytes(), 0);
 }
 
-TEST(NoteIndex, UsedBytesOfADamagedIndexStopAtTheLimits) {
+TEST(NoteIndex, UsedBytesOfADamagedIndexAreExactInsideTheLimits) {
     constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
     constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
     struct Row {
@@ -118,9 +118,13 @@ TEST(NoteIndex, UsedBytesOfADamagedIndexStopAtTheLimits) {
         int64_t used;
     };
     const Row rows[] = {
+        // Sums beyond 64 bits stop at the nearer limit.
         {"past the top", {{0, kMax, "a"}, {0, 2, "b"}}, kMax},
         {"past the bottom", {{0, kMin, "a"}, {0, -2, "b"}}, kMin},
+        // A sum inside the limits is exact, whatever the way there.
         {"back from the top", {{0, kMax, "a"}, {0, -2, "b"}}, kMax - 2},
+        {"over the top and back", {{0, kMax, "a"}, {0, kMax, "b"}, {0, kMin, "c"}}, kMax - 1},
+        {"under the bottom and back", {{0, kMin, "a"}, {0, -1, "b"}, {0, 5, "c"}}, kMin + 4},
         {"both limits", {{0, kMin, "a"}, {0, kMax, "b"}}, -1},
     };
     for (const Row &row : rows) {
@@ -132,21 +136,22 @@ TEST(NoteIndex, UsedBytesOfADamagedIndexStopAtTheLimits) {
         EXPECT_EQ(oneByOne.usedBytes(), row.used) << row.what;
     }
 
-    // A new body takes the old length out first, so a length at the bottom
-    // gives way to a real one exactly.
+    // A new body replaces the old length exactly, also one at a limit.
     NoteIndex index;
     index.addAll({{0, kMin, "a"}, {0, 10, "b"}});
     index.setBody(1, 0, 5);
     EXPECT_EQ(index.usedBytes(), 15);
     index.setBody(2, 0, kMax);
     EXPECT_EQ(index.usedBytes(), kMax);
+    index.setBody(2, 0, 1);
+    EXPECT_EQ(index.usedBytes(), 6);
 
-    // Removing a negative length at the top stays there.
+    // Removing the length that went past the top leaves the exact rest.
     NoteIndex top;
-    top.addAll({{0, kMax - 1, "a"}, {0, -1, "b"}, {0, 2, "c"}});
+    top.addAll({{0, kMax, "a"}, {0, 5, "b"}});
     EXPECT_EQ(top.usedBytes(), kMax);
-    top.removeAt(1); // "b"
-    EXPECT_EQ(top.usedBytes(), kMax);
+    top.removeAt(0); // "a"
+    EXPECT_EQ(top.usedBytes(), 5);
 }
 
 TEST(NoteIndex, PositionOfOffsetFindsTheFirstItemWithThatBody) {
