@@ -1,5 +1,6 @@
 // Ostrak, the presentation viewer: shows the collections of the current
 // folder, or opens the one named on the command line.
+#include "base/program_info.h"
 #include "ui/fonts.h"
 #include "ui/qt_dialogs.h"
 #include "viewer/frm_main.h"
@@ -9,6 +10,15 @@
 #include <QStyleFactory>
 
 int main(int argc, char **argv) {
+    const velmora::ProgramInfo info{
+        "Ostrak", "Ostrak 2002-09-02",
+        "Usage: Ostrak [COLLECTION]\n"
+        "The presentation viewer: paints the chosen note large inside margins. Without\n"
+        "COLLECTION it lists the collections of the current folder.\n"};
+    const velmora::InfoAnswer answer =
+        velmora::answerInfoArguments({argv + (argc > 0 ? 1 : 0), argv + argc}, info);
+    if (answer.answered)
+        return answer.exitCode;
     QApplication app(argc, argv);
     QApplication::setApplicationName("Ostrak");
     // Fusion draws the lists in their palette colours on every desktop.

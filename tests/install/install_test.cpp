@@ -116,7 +116,8 @@ TEST_F(InstallTest, TheInstalledEditorExportsAProgramThatShowsTheNotes) {
 
 TEST_F(InstallTest, TheInstalledProgramsAnswerVersion) {
     ASSERT_TRUE(installed_);
-    for (const char *program : {"Velmora", "Dravik", "Fenwold", "Ambrel", "velmora-cli"}) {
+    for (const char *program :
+         {"Velmora", "Ostrak", "Dravik", "Fenwold", "Ambrel", "velmora-cli"}) {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen"); // a program that opened a window would show
