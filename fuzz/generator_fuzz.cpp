@@ -14,14 +14,17 @@
 // in k times grows k-fold with each run, a pattern that holds its own "??="
 // line multiplies those lines with each run (the limit of ten holds per
 // line), and a zero-fill width may ask for two billion digits. Such inputs
-// are held to a small machine instead: inputs over 4 KB are skipped, the
-// work may write 2 MB in all (then the disk is full) and allocate 16 MB in
-// all, 4 MB at a time (then memory runs out, which the generator reports as
-// failure 7). VELMORA_FUZZ_REPORT=1 prints what each input cost.
+// are held to a small machine instead: inputs over 4 KB are skipped; the
+// work may write 2 MB in all (then the disk is full) and hold 16 MB of
+// memory, 4 MB in one piece (then memory runs out, which the generator must
+// report as failure 7). Work that churns through more than 200,000 pieces
+// of memory or 64 MB in all is cut off, and its outcome is not looked at.
+// VELMORA_FUZZ_REPORT=1 prints what each input cost.
 //
-// Checks: no crash, leak or undefined behaviour; nothing escapes SaveFileAs;
-// the report is a finished run of 1 to 11 runs or a stopped one, and a
-// run that ran out of memory is reported as stopped.
+// Checks: no crash, leak or undefined behaviour; nothing escapes SaveFileAs
+// (unless the work was cut off); the report is a finished run of 1 to 11
+// runs or a stopped one, and a run that ran out of memory is reported as
+// stopped.
 #include "generator/generator.h"
 #include "store/run_log.h"
 #include "store/self_exec.h"
@@ -31,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -41,11 +45,15 @@ namespace {
 
 constexpr size_t kMaxInput = 4096;
 constexpr size_t kMaxNotes = 20;
-// Every seed needs less than 20 KB of memory and writes less than that; the
-// limits leave room for a thousand times as much.
+// Every seed holds less than 100 KB of memory and makes a few hundred
+// requests; the limits leave room for a hundred times as much.
 constexpr int64_t kWriteBudget = int64_t{2} << 20;
-constexpr size_t kAllocationBudget = size_t{16} << 20;
-constexpr size_t kLargestAllocation = size_t{4} << 20;
+constexpr fuzz::AllocationLimits kLimits = {
+    .memory = size_t{16} << 20,
+    .piece = size_t{4} << 20,
+    .requests = 200000,
+    .bytes = size_t{64} << 20,
+};
 
 std::vector<NoteRecord> notesOf(std::string_view data) {
     std::vector<NoteRecord> notes;
@@ -91,27 +99,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::filesystem::path startFolder = std::filesystem::current_path();
     std::filesystem::current_path(fuzz::scratchFolder());
     sandbox.resetBudget(kWriteBudget);
-    fuzz::armAllocationBudget(kAllocationBudget, kLargestAllocation);
-    const GeneratorReport report = generator.SaveFileAs(notes[0].body);
-    const bool outOfMemory = fuzz::allocationRefused();
-    fuzz::disarmAllocationBudget();
+    fuzz::armAllocationLimits(kLimits);
+    GeneratorReport report;
+    bool escaped = false;
+    try {
+        report = generator.SaveFileAs(notes[0].body);
+    } catch (const std::bad_alloc &) {
+        escaped = true;
+    }
+    fuzz::disarmAllocationLimits();
     sandbox.resetBudget(INT64_MAX);
     std::filesystem::current_path(startFolder);
 
-    // VELMORA_FUZZ_REPORT=1 shows what each input cost, to tune the limits.
     static const bool verbose = std::getenv("VELMORA_FUZZ_REPORT") != nullptr;
     if (verbose)
-        std::fprintf(
-            stderr, "outcome %d, runs %d, errors %d, missed %d, %zu bytes in %zu requests%s\n",
-            static_cast<int>(report.outcome), report.runs, report.errorCount, report.missedLines,
-            fuzz::allocatedBytes(), fuzz::allocationCount(), outOfMemory ? ", out of memory" : "");
-    check(report.outcome != GeneratorReport::Outcome::NotGeneratorNote,
-          "a qualifying note was refused");
-    check(report.outcome != GeneratorReport::Outcome::Finished ||
-              (report.runs >= 1 && report.runs <= Generator::kMaxRuns + 1),
-          "runs out of range: " + std::to_string(report.runs));
-    check(!outOfMemory || report.outcome == GeneratorReport::Outcome::Stopped,
-          "a run that ran out of memory was not stopped");
+        std::fprintf(stderr,
+                     "outcome %d, runs %d, errors %d, missed %d; %zu bytes in %zu requests, "
+                     "%zu at once%s%s\n",
+                     static_cast<int>(report.outcome), report.runs, report.errorCount,
+                     report.missedLines, fuzz::allocatedBytes(), fuzz::allocationCount(),
+                     fuzz::peakBytes(), fuzz::outOfMemory() ? "; out of memory" : "",
+                     fuzz::workCutOff() ? "; cut off" : "");
+    if (!fuzz::workCutOff()) {
+        check(!escaped, "running out of memory escaped SaveFileAs");
+        check(report.outcome != GeneratorReport::Outcome::NotGeneratorNote,
+              "a qualifying note was refused");
+        check(report.outcome != GeneratorReport::Outcome::Finished ||
+                  (report.runs >= 1 && report.runs <= Generator::kMaxRuns + 1),
+              "runs out of range: " + std::to_string(report.runs));
+        check(!fuzz::outOfMemory() || report.outcome == GeneratorReport::Outcome::Stopped,
+              "a run that ran out of memory was not stopped");
+    }
     fuzz::emptyScratchFolder();
     return 0;
 }

@@ -134,6 +134,10 @@ void generatorSeeds(const fs::path &repo) {
          "?\?F=a.txt\r\nasked again\r\n?\?F==b.txt\r\n?\?-missing!\r\n?\?-note!|note|body *[* c");
     seed("generator_fuzz", "marker-missed-lines", "Main|Velmora site\r\nmissed\r\n?\?F=x\r\nin x");
     seed("generator_fuzz", "possible-loop", "a|?\?F=loop.txt\r\n?\?-a!");
+    seed("generator_fuzz", "numbers-at-the-limits",
+         "Main|?\?F=t.html\r\n?\?=Row! Row -1e30 (1) ROW 9223372036854775807/3\r\n"
+         "?\?=Row! Row 1e30,-9223372036854775808n99 (1) ROW 9e18/9e18|"
+         "Row|<table>\r\nROW\r\n</table>|ROW|<tr>?\?%1(F99999999999)</tr>|Row-a|x\r\ny");
     seed("generator_fuzz", "nested-repeated",
          "Main|?\?F=n.txt\r\n?\?=N! N|N|[?\?%0 ?\?=N! N]|N1|x|N2|y");
 

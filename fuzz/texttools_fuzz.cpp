@@ -343,15 +343,18 @@ void parameters(std::string_view data) {
             references.push_back(part.text);
     for (std::string_view reference : references) {
         // A zero fill may ask for more digits than memory holds.
-        fuzz::armAllocationBudget(size_t{16} << 20, size_t{4} << 20);
+        fuzz::armAllocationLimits({.memory = size_t{16} << 20,
+                                   .piece = size_t{4} << 20,
+                                   .requests = 100000,
+                                   .bytes = size_t{64} << 20});
         try {
             (void)GetThisParameter(reference, modify, offset, values);
         } catch (const Failure &f) {
             check(f.number == 6 || f.number == 11, "unexpected failure " + f.message());
         } catch (const std::bad_alloc &) {
-            check(fuzz::allocationRefused(), "out of memory without a refusal");
+            check(fuzz::outOfMemory() || fuzz::workCutOff(), "out of memory without a refusal");
         }
-        fuzz::disarmAllocationBudget();
+        fuzz::disarmAllocationLimits();
     }
 }
 

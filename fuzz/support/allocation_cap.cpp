@@ -1,65 +1,99 @@
 #include "support/allocation_cap.h"
 
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 
 namespace velmora::fuzz {
 namespace {
 
-// What is granted past the budget after a refusal, for the report of it.
-constexpr size_t kGrace = size_t{8} << 20;
+// What is in use is counted at all times (the sizes come from the
+// allocator), so that memory freed while the limits are armed counts however
+// it was obtained.
+size_t inUse = 0;
 
 bool armed = false;
-bool refused = false;
-size_t budget = 0;
-size_t single = 0;
-size_t requested = 0;
+AllocationLimits limits{};
+size_t base = 0;
+bool memoryRefused = false;
+bool cutOff = false;
+size_t granted = 0;
 size_t requests = 0;
+size_t peak = 0;
 
 bool allowed(size_t n) {
-    if (!armed)
-        return true;
-    if (n > single || n > budget - requested) {
-        refused = true;
-        budget = requested + kGrace;
+    if (cutOff)
+        return false;
+    const size_t above = inUse > base ? inUse - base : 0;
+    if (n > limits.piece || n > limits.memory || above > limits.memory - n) {
+        memoryRefused = true;
         return false;
     }
-    requested += n;
-    ++requests;
+    if (requests >= limits.requests || n > limits.bytes - granted) {
+        cutOff = true;
+        return false;
+    }
     return true;
 }
 
 void *allocate(size_t n) {
-    if (!allowed(n))
+    if (armed && !allowed(n))
         return nullptr;
-    return std::malloc(n == 0 ? 1 : n);
+    void *p = std::malloc(n == 0 ? 1 : n);
+    if (p == nullptr)
+        return nullptr;
+    inUse += malloc_usable_size(p);
+    if (armed) {
+        granted += n;
+        ++requests;
+        if (inUse > base && inUse - base > peak)
+            peak = inUse - base;
+    }
+    return p;
+}
+
+void release(void *p) {
+    if (p == nullptr)
+        return;
+    inUse -= malloc_usable_size(p);
+    std::free(p);
 }
 
 } // namespace
 
-void armAllocationBudget(size_t newBudget, size_t singleLimit) {
+void armAllocationLimits(const AllocationLimits &newLimits) {
     armed = true;
-    refused = false;
-    budget = newBudget;
-    single = singleLimit;
-    requested = 0;
+    limits = newLimits;
+    base = inUse;
+    memoryRefused = false;
+    cutOff = false;
+    granted = 0;
     requests = 0;
+    peak = 0;
 }
 
-void disarmAllocationBudget() {
+void disarmAllocationLimits() {
     armed = false;
 }
 
-bool allocationRefused() {
-    return refused;
+bool outOfMemory() {
+    return memoryRefused;
+}
+
+bool workCutOff() {
+    return cutOff;
 }
 
 size_t allocatedBytes() {
-    return requested;
+    return granted;
 }
 
 size_t allocationCount() {
     return requests;
+}
+
+size_t peakBytes() {
+    return peak;
 }
 
 } // namespace velmora::fuzz
@@ -87,25 +121,25 @@ void *operator new[](size_t n, const std::nothrow_t &) noexcept {
 }
 
 void operator delete(void *p) noexcept {
-    std::free(p);
+    velmora::fuzz::release(p);
 }
 
 void operator delete[](void *p) noexcept {
-    std::free(p);
+    velmora::fuzz::release(p);
 }
 
 void operator delete(void *p, size_t) noexcept {
-    std::free(p);
+    velmora::fuzz::release(p);
 }
 
 void operator delete[](void *p, size_t) noexcept {
-    std::free(p);
+    velmora::fuzz::release(p);
 }
 
 void operator delete(void *p, const std::nothrow_t &) noexcept {
-    std::free(p);
+    velmora::fuzz::release(p);
 }
 
 void operator delete[](void *p, const std::nothrow_t &) noexcept {
-    std::free(p);
+    velmora::fuzz::release(p);
 }

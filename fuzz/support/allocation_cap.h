@@ -1,30 +1,43 @@
-// A memory limit for the targets whose input may ask for more memory than
+// Memory and work limits for the targets whose input may ask for more than
 // the machine has: a generator note may zero-fill a number to two billion
-// digits, or nest repeated variables so that each level multiplies the
-// text. Linking allocation_cap.cpp replaces the global operator new; while a
-// budget is armed, a request above the single-request limit, or one that
-// takes the bytes requested since arming above the budget, throws
-// std::bad_alloc as on a machine with that little memory. After such a
-// failure a little more is granted, so that the code under test can report
-// it.
+// digits, or nest repeated variables so that each level multiplies the text.
+// Linking allocation_cap.cpp replaces the global operator new. While limits
+// are armed, a request throws std::bad_alloc
+// - when it would take the memory in use above `memory` more than when the
+//   limits were armed, or is larger than `piece`: the machine is out of
+//   memory, which the code under test must handle where it promises to;
+// - and every request fails once `requests` requests or `bytes` bytes in all
+//   were granted: the work is cut off, so that a run that churns through
+//   small pieces still ends soon. After a cut-off the code under test may
+//   fail anywhere; the caller ignores what comes of it.
 #pragma once
 
 #include <cstddef>
 
 namespace velmora::fuzz {
 
-/// Starts counting: from now on at most `budget` bytes in all, and no single
-/// request above `singleLimit`.
-void armAllocationBudget(size_t budget, size_t singleLimit);
+struct AllocationLimits {
+    size_t memory;   // bytes in use at once, above what was in use at arming
+    size_t piece;    // bytes in one request
+    size_t requests; // requests in all
+    size_t bytes;    // bytes in all
+};
 
-/// Stops counting; requests are no longer limited.
-void disarmAllocationBudget();
+/// Arms `limits` and starts counting afresh.
+void armAllocationLimits(const AllocationLimits &limits);
 
-/// Whether a request was refused since the budget was armed.
-bool allocationRefused();
+/// Lifts the limits.
+void disarmAllocationLimits();
 
-/// Bytes and requests granted since the budget was armed.
+/// Since arming: whether a request was refused for lack of memory, and
+/// whether the work was cut off.
+bool outOfMemory();
+bool workCutOff();
+
+/// Since arming: the bytes and requests granted, and the most bytes in use
+/// at once (above the start).
 size_t allocatedBytes();
 size_t allocationCount();
+size_t peakBytes();
 
 } // namespace velmora::fuzz
