@@ -34,6 +34,15 @@ public:
     /// Writes all of `data` or throws.
     virtual void write(Handle handle, std::string_view data) = 0;
     virtual void sync(Handle handle) = 0;
+    /// Asks the system to start writing the `length` bytes at `offset` to
+    /// disk now, so that a later sync() has little left to wait for. A hint
+    /// only: it makes nothing durable and reports nothing, and it may do
+    /// nothing at all (the default, which the test fakes keep).
+    virtual void startWriteback(Handle handle, int64_t offset, int64_t length) {
+        (void)handle;
+        (void)offset;
+        (void)length;
+    }
     virtual int64_t size(Handle handle) = 0;
     virtual void close(Handle handle) = 0;
 

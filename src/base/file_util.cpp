@@ -24,20 +24,33 @@ InputFile::~InputFile() {
     }
 }
 
+bool InputFile::holds(int64_t offset, int64_t length) const {
+    return offset >= 0 && length >= 0 && offset <= size_ && length <= size_ - offset;
+}
+
 Text InputFile::readAt(int64_t offset, int64_t length) {
-    return namingFile(path_, [&] {
-        if (offset < 0 || length < 0 || offset > size_ || length > size_ - offset)
+    Text out;
+    // Sized only for a range inside the file: readInto refuses any other
+    // before it touches the buffer, and a wild length allocates nothing.
+    if (holds(offset, length))
+        out.resize(static_cast<size_t>(length));
+    readInto(offset, length, out.data());
+    return out;
+}
+
+void InputFile::readInto(int64_t offset, int64_t length, char *buffer) {
+    namingFile(path_, [&] {
+        if (!holds(offset, length))
             throw Failure(kReadPastEndError, kReadPastEndText);
-        Text out(static_cast<size_t>(length), '\0');
+        const auto count = static_cast<size_t>(length);
         size_t done = 0;
-        while (done < out.size()) {
+        while (done < count) {
             size_t n = fileSystem().readAt(handle_, offset + static_cast<int64_t>(done),
-                                           out.data() + done, out.size() - done);
+                                           buffer + done, count - done);
             if (n == 0) // the file shrank since it was opened
                 throw Failure(kReadPastEndError, kReadPastEndText);
             done += n;
         }
-        return out;
     });
 }
 
@@ -56,6 +69,14 @@ OutputFile::~OutputFile() {
 
 void OutputFile::write(std::string_view data) {
     namingFile(path_, [&] { fileSystem().write(handle_, data); });
+    written_ += static_cast<int64_t>(data.size());
+}
+
+void OutputFile::startWriteback() {
+    if (written_ - writtenBack_ < kWritebackStep)
+        return;
+    fileSystem().startWriteback(handle_, writtenBack_, written_ - writtenBack_);
+    writtenBack_ = written_;
 }
 
 void OutputFile::sync() {

@@ -32,6 +32,13 @@ public:
     /// the file is ever read.
     Text readAt(int64_t offset, int64_t length);
 
+    /// Reads the `length` bytes at `offset` into `buffer`, which must hold
+    /// them, with the checks of readAt; for loops that reuse one buffer.
+    void readInto(int64_t offset, int64_t length, char *buffer);
+
+    /// Whether the `length` bytes at `offset` lie inside the file.
+    bool holds(int64_t offset, int64_t length) const;
+
 private:
     std::string path_;
     FileSystem::Handle handle_;
@@ -48,13 +55,23 @@ public:
     OutputFile &operator=(const OutputFile &) = delete;
 
     void write(std::string_view data);
+    /// Starts writing to disk what was written since the last call, once
+    /// that is kWritebackStep bytes or more: called after each piece of a
+    /// large file (opened with Truncate) that is synced at its end, it lets
+    /// the disk work while the rest is written, so that sync() finds little
+    /// left to wait for.
+    void startWriteback();
     void sync();
     void close();
+
+    static constexpr int64_t kWritebackStep = int64_t{8} << 20;
 
 private:
     std::string path_;
     FileSystem::Handle handle_;
     bool open_ = true;
+    int64_t written_ = 0;
+    int64_t writtenBack_ = 0;
 };
 
 /// The whole contents of `path`; throws Failure.

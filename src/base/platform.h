@@ -33,6 +33,10 @@ void copyPermissions(const std::string &from, const std::string &to);
 /// Whether standard input is a terminal.
 bool inputIsTerminal();
 
+/// Whether standard error is a terminal (where a progress line may be
+/// redrawn in place).
+bool errorIsTerminal();
+
 /// Shows `prompt` on the terminal and reads one line without echoing it
 /// (for access words). Returns nothing when there is no terminal.
 std::optional<std::string> readSecretLine(const std::string &prompt);

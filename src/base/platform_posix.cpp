@@ -81,6 +81,18 @@ public:
             throwErrno();
     }
 
+    void startWriteback(Handle handle, int64_t offset, int64_t length) override {
+#ifdef __linux__
+        // Failure only means the data is written later, at the sync.
+        ::sync_file_range(handle, static_cast<off_t>(offset), static_cast<off_t>(length),
+                          SYNC_FILE_RANGE_WRITE);
+#else
+        (void)handle;
+        (void)offset;
+        (void)length;
+#endif
+    }
+
     int64_t size(Handle handle) override {
         struct stat st;
         if (::fstat(handle, &st) != 0)
@@ -185,6 +197,10 @@ std::optional<FileStamp> fileStamp(const std::string &path) {
 
 bool inputIsTerminal() {
     return ::isatty(STDIN_FILENO) == 1;
+}
+
+bool errorIsTerminal() {
+    return ::isatty(STDERR_FILENO) == 1;
 }
 
 std::optional<std::string> readSecretLine(const std::string &prompt) {

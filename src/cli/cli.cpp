@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -107,6 +108,9 @@ constexpr Tool kTools[] = {
      false},
     {"show", "", "COLLECTION TITLE", 2, "the text of the first note titled TITLE", nullptr,
      cli::showNote, false},
+    {"search", "", "COLLECTION STRING", 2,
+     "the title of the first note whose text holds STRING (exact case)", nullptr, cli::searchNotes,
+     false},
     {"export", "text-all", "COLLECTION OUT", 2, "all notes to the file OUT as 8-bit text", nullptr,
      cli::exportTextAll, false},
     {"export", "utf16-all", "COLLECTION OUT", 2, "all notes to the file OUT as UTF-16 text",
@@ -253,6 +257,11 @@ CliEnvironment systemCliEnvironment() {
     }
     env.inputIsTerminal = platform::inputIsTerminal();
     env.readSecretLine = platform::readSecretLine;
+    env.errorIsTerminal = platform::errorIsTerminal();
+    env.showProgress = [](std::string_view text) {
+        std::fwrite(text.data(), 1, text.size(), stderr);
+        std::fflush(stderr);
+    };
     return env;
 }
 
@@ -298,6 +307,9 @@ std::string cliUsage() {
              "                           terminal)\n"
              "  -h, --help               print this help and exit\n"
              "\n"
+             "Pack, search, the exports, import and generate show how far they got on\n"
+             "standard error while it is a terminal.\n"
+             "\n"
              "Exit status: 0 done, 1 the command failed, 2 wrong arguments.\n";
     return usage;
 }
@@ -327,7 +339,12 @@ int runCli(const std::vector<std::string> &args, std::string_view input, std::st
     std::vector<Text> operands;
     for (const std::string &operand : call.operands)
         operands.push_back(call.raw ? operand : utf8ToWin1250(operand));
-    const Text text = call.raw ? Text(input) : utf8ToWin1250(input);
+    Text converted;
+    std::string_view text = input; // used as it is with --raw: no copy of a large input
+    if (!call.raw) {
+        converted = utf8ToWin1250(input);
+        text = converted;
+    }
 
     Outcome outcome = call.tool->run(text, operands);
     output = call.raw ? std::move(outcome.text) : win1250ToUtf8(outcome.text);

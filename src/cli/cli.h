@@ -24,7 +24,8 @@ inline constexpr int kCliUsageError = 2;
 
 /// What the commands take from outside their arguments: the clock that
 /// stamps export headers, the folder where the default stub of "export exe"
-/// lies, and the terminal that is asked for an access word. The program uses
+/// lies, the terminal that is asked for an access word, and the one that
+/// shows the progress of long commands. The program uses
 /// systemCliEnvironment(); tests give a fixed clock and a scripted terminal.
 struct CliEnvironment {
     const Clock *clock = nullptr;
@@ -35,6 +36,11 @@ struct CliEnvironment {
     bool inputIsTerminal = false;
     /// Shows the prompt and reads one line unseen; nothing when it cannot.
     std::function<std::optional<std::string>(const std::string &prompt)> readSecretLine;
+    /// Whether standard error is a terminal; only then do pack, search, the
+    /// exports, import and generate show their progress (TerminalProgress)
+    /// through showProgress, which writes to it at once.
+    bool errorIsTerminal = false;
+    std::function<void(std::string_view text)> showProgress;
 };
 
 /// The machine's clock, the folder of the running program and its terminal.

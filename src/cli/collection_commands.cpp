@@ -5,9 +5,11 @@
 #include "base/failure.h"
 #include "base/file_util.h"
 #include "base/platform.h"
+#include "cli/terminal_progress.h"
 #include "generator/exports.h"
 #include "generator/generator.h"
 #include "store/collection_name.h"
+#include "store/note_search.h"
 #include "store/note_store.h"
 #include "store/run_log.h"
 #include "store/self_exec.h"
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -117,6 +120,14 @@ OpenCollection openCollection(const CliCall &call, bool createMissing) {
     return {std::move(name), std::move(store)};
 }
 
+/// The progress of a long command: a line on standard error while it is a
+/// terminal, else nothing.
+std::unique_ptr<Progress> progressFor(const CliCall &call, std::string label) {
+    if (call.env->errorIsTerminal && call.env->showProgress)
+        return std::make_unique<TerminalProgress>(std::move(label), call.env->showProgress);
+    return std::make_unique<NoProgress>();
+}
+
 /// The export header's date: the clock's general date and time.
 Text exportDate(const CliCall &call) {
     assert(call.env->clock && "an export needs the clock of its header");
@@ -172,17 +183,30 @@ int showNote(CliCall &call) {
     throw Refusal{kCliFailure, "no note titled " + call.operands.at(1) + "\n"};
 }
 
+int searchNotes(CliCall &call) {
+    const OpenCollection c = openCollection(call, false);
+    const Text s = fromUser(call, call.operands.at(1));
+    InputFile body(c.store.txbPath());
+    const SearchHit hit = searchBodies(c.store, body, s, 0, *progressFor(call, "search"));
+    if (hit.position < 0)
+        throw Refusal{kCliFailure, "no note holds " + call.operands.at(1) + "\n"};
+    *call.output = forUser(call, c.store.index().titleAt(hit.position) + "\n");
+    return kCliSuccess;
+}
+
 int exportTextAll(CliCall &call) {
     const OpenCollection c = openCollection(call, false);
     // The header is Windows-1250 text like the rest of the file; the base
     // name comes from the file system as UTF-8, as in the editor's caption.
-    SaveFileTextAll(call.operands.at(1), c.store, utf8ToWin1250(c.name.name), exportDate(call));
+    SaveFileTextAll(call.operands.at(1), c.store, utf8ToWin1250(c.name.name), exportDate(call),
+                    *progressFor(call, "export"));
     return kCliSuccess;
 }
 
 int exportUtf16All(CliCall &call) {
     const OpenCollection c = openCollection(call, false);
-    saveUnicodeAll(call.operands.at(1), c.store, utf8ToWin1250(c.name.name), exportDate(call));
+    saveUnicodeAll(call.operands.at(1), c.store, utf8ToWin1250(c.name.name), exportDate(call),
+                   *progressFor(call, "export"));
     return kCliSuccess;
 }
 
@@ -204,7 +228,7 @@ int exportExe(CliCall &call) {
                                 (cut == RecordCut::Body ? "\nBytes above 32000 ignored.\n"
                                                         : "\nTitle bytes above 32767 ignored.\n");
             },
-            &current);
+            &current, *progressFor(call, "export"));
     } catch (const Failure &f) {
         // As the editor does, name the note that was being written.
         throw Refusal{kCliFailure,
@@ -224,25 +248,35 @@ int importNotes(CliCall &call) {
         throw Refusal{kCliFailure,
                       "File length " + std::to_string(size) + " bytes:\n" + file + "\n"};
 
-    const SelfExecContents contents = readSelfExecutable(file, true);
+    SelfExecImport imported;
+    const SelfExecContents &found = imported.found;
     std::string &errors = *call.errors;
-    errors += contents.hasTrailer ? "qoex\n" : "older layout\n";
-    if (contents.failure)
-        errors += failureReport(*contents.failure);
+    auto reportFound = [&] {
+        errors += found.hasTrailer ? "qoex\n" : "older layout\n";
+        if (found.failure)
+            errors += failureReport(*found.failure);
+    };
+    try {
+        importSelfExecutable(file, true, base, imported, *progressFor(call, "import"));
+    } catch (const Failure &) {
+        if (imported.opened)
+            reportFound(); // what was read comes before the failure to write it
+        throw;
+    }
+    reportFound();
     // The notes read before a failure are saved; a file that yielded none
     // at all replaces no collection by an empty one.
-    if (contents.notes.empty() && contents.failure) {
+    if (!imported.written) {
         errors += "0 notes: nothing saved\n";
         return kCliFailure;
     }
-    writeCollectionPair(base, contents.notes);
-    errors += std::to_string(contents.notes.size()) + " notes\n";
-    return contents.failure ? kCliFailure : kCliSuccess;
+    errors += std::to_string(imported.notes) + " notes\n";
+    return found.failure ? kCliFailure : kCliSuccess;
 }
 
 int packCollection(CliCall &call) {
     OpenCollection c = openCollection(call, false);
-    c.store.Pack();
+    c.store.Pack(*progressFor(call, "pack"));
     return kCliSuccess;
 }
 
@@ -336,11 +370,12 @@ int generatePages(CliCall &call) {
     RunLog log(dialogs, *call.env->clock, "Velmora 5.1.27");
     Generator generator(c.store, dialogs, *call.env->clock, log,
                         hasFlag(call, "--keep-work-files"));
-    const GeneratorReport report = generator.SaveFileAs(note);
+    const GeneratorReport report = generator.SaveFileAs(note, *progressFor(call, "generate"));
     switch (report.outcome) {
     case GeneratorReport::Outcome::NotGeneratorNote:
         return kCliFailure;
     case GeneratorReport::Outcome::Stopped:
+    case GeneratorReport::Outcome::Cancelled: // the terminal's progress never cancels
         return kCliUsageError;
     case GeneratorReport::Outcome::Finished:
         break;

@@ -27,8 +27,11 @@ struct CliCall {
 
 /// Each returns the exit code. A Failure from the core and a refusal of the
 /// command itself are reported in `errors` by the caller (see runCollection).
-int listNotes(CliCall &call);       // list COLLECTION
-int showNote(CliCall &call);        // show COLLECTION TITLE
+int listNotes(CliCall &call); // list COLLECTION
+int showNote(CliCall &call);  // show COLLECTION TITLE
+/// search COLLECTION STRING: the title of the first note in list order
+/// whose body holds STRING; exits 1 when none does.
+int searchNotes(CliCall &call);
 int exportTextAll(CliCall &call);   // export text-all COLLECTION OUT
 int exportUtf16All(CliCall &call);  // export utf16-all COLLECTION OUT
 int exportExe(CliCall &call);       // export exe COLLECTION OUT [--stub PATH]

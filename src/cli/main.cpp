@@ -14,12 +14,24 @@
 
 namespace {
 
-// Reads all of `stream`; false on a read error.
+// Reads all of `stream`; false on a read error. A file on standard input
+// is read into a string sized for it at once, so that a large input is not
+// copied again each time the string grows.
 bool readAll(std::FILE *stream, std::string &into) {
-    char buffer[1 << 16];
+    // Sized from where the stream stands, which a caller may have moved.
+    const long at = std::ftell(stream);
+    if (at >= 0 && std::fseek(stream, 0, SEEK_END) == 0) {
+        const long end = std::ftell(stream);
+        if (std::fseek(stream, at, SEEK_SET) != 0)
+            return false;
+        if (end > at)
+            into.reserve(static_cast<size_t>(end - at));
+    }
+    std::clearerr(stream); // a pipe cannot seek, and is read from where it is
+    std::string buffer(size_t{1} << 20, '\0');
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, stream)) > 0)
-        into.append(buffer, n);
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), stream)) > 0)
+        into.append(buffer, 0, n);
     return !std::ferror(stream);
 }
 

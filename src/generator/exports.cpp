@@ -1,6 +1,9 @@
 #include "generator/exports.h"
 
+#include "base/failure.h"
 #include "base/file_util.h"
+#include "store/body_reader.h"
+#include "store/progress_pacer.h"
 #include "texttools/char_tables.h"
 
 namespace velmora {
@@ -14,7 +17,9 @@ constexpr size_t kWriteChunk = size_t{1} << 20;
 class BufferedOutput {
 public:
     explicit BufferedOutput(const std::string &path)
-        : file_(path, FileSystem::OpenMode::Truncate) {}
+        : path_(path), file_(path, FileSystem::OpenMode::Truncate) {
+        buffer_.reserve(kWriteChunk * 2);
+    }
 
     void write(std::string_view data) {
         buffer_ += data;
@@ -25,6 +30,11 @@ public:
         flush();
         file_.close();
     }
+    /// Closes the file without writing what is buffered and removes it.
+    void discard() {
+        file_.close();
+        namingFile(path_, [&] { fileSystem().remove(path_); });
+    }
 
 private:
     void flush() {
@@ -32,21 +42,34 @@ private:
         buffer_.clear();
     }
 
+    std::string path_;
     OutputFile file_;
     Text buffer_;
 };
 
-/// Writes the all-notes layout, each piece passed through `convert`.
+/// Writes the all-notes layout, each piece passed through `convert`; the
+/// bodies are read in large chunks where they lie in list order.
 template <class Convert>
 void writeAllNotes(BufferedOutput &out, const NoteStore &store, const Text &collectionName,
-                   const Text &dateTime, Convert convert) {
+                   const Text &dateTime, Progress &progress, Convert convert) {
     InputFile body(store.txbPath());
     out.write(convert(exportHeaderLine(collectionName, dateTime)));
     const NoteIndex &index = store.index();
-    for (int pos = 0; pos < index.count(); ++pos) {
-        out.write(convert("=== => " + index.titleAt(pos) + "\r\n"));
-        out.write(convert(store.GetOneText(body, pos)));
+    BodyReader reader(store, body);
+    ProgressPacer pacer(progress, index.count());
+    Text titleLine;
+    while (!reader.atEnd()) {
+        titleLine = "=== => ";
+        titleLine += index.titleAt(reader.position());
+        titleLine += kCrLf;
+        out.write(convert(titleLine));
+        const std::string_view text = reader.next();
+        out.write(convert(text));
         out.write(convert("\r\n\r\n"));
+        if (!pacer.passed(reader.done(), static_cast<int64_t>(text.size()))) {
+            out.discard();
+            throw Cancelled{};
+        }
     }
 }
 
@@ -77,9 +100,10 @@ void saveTextFile(const std::string &path, std::string_view text) {
 }
 
 void SaveFileTextAll(const std::string &path, const NoteStore &store, const Text &collectionName,
-                     const Text &dateTime) {
+                     const Text &dateTime, Progress &progress) {
     BufferedOutput out(path);
-    writeAllNotes(out, store, collectionName, dateTime, [](std::string_view s) { return s; });
+    writeAllNotes(out, store, collectionName, dateTime, progress,
+                  [](std::string_view s) { return s; });
     out.close();
 }
 
@@ -92,10 +116,10 @@ void saveUnicodeNote(const std::string &path, std::string_view text) {
 }
 
 void saveUnicodeAll(const std::string &path, const NoteStore &store, const Text &collectionName,
-                    const Text &dateTime) {
+                    const Text &dateTime, Progress &progress) {
     BufferedOutput out(path);
     out.write("\xFF\xFE");
-    writeAllNotes(out, store, collectionName, dateTime,
+    writeAllNotes(out, store, collectionName, dateTime, progress,
                   [](std::string_view s) { return ConvertToUniCode(s); });
     out.close();
 }

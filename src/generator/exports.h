@@ -6,6 +6,7 @@
 // little-endian after the byte-order mark 255 254.
 #pragma once
 
+#include "base/progress.h"
 #include "base/text.h"
 #include "store/note_store.h"
 
@@ -25,16 +26,19 @@ Text exportHeaderLine(const Text &collectionName, const Text &dateTime);
 void saveTextFile(const std::string &path, std::string_view text);
 
 /// Writes every note of `store` to `path` as 8-bit text. Throws Failure.
+/// `progress` hears the notes written every few thousand notes or few
+/// megabytes; when it asks to stop, the partial file is removed and
+/// Cancelled is thrown.
 void SaveFileTextAll(const std::string &path, const NoteStore &store, const Text &collectionName,
-                     const Text &dateTime);
+                     const Text &dateTime, Progress &progress = noProgress());
 
 /// Writes `text` and CR LF to `path` as UTF-16 after the byte-order mark.
 /// Throws Failure.
 void saveUnicodeNote(const std::string &path, std::string_view text);
 
 /// Writes every note of `store` to `path` as UTF-16, the layout of
-/// SaveFileTextAll. Throws Failure.
+/// SaveFileTextAll. Throws Failure; Cancelled as SaveFileTextAll.
 void saveUnicodeAll(const std::string &path, const NoteStore &store, const Text &collectionName,
-                    const Text &dateTime);
+                    const Text &dateTime, Progress &progress = noProgress());
 
 } // namespace velmora

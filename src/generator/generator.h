@@ -12,6 +12,7 @@
 
 #include "base/clock.h"
 #include "base/dialogs.h"
+#include "base/progress.h"
 #include "generator/parameters.h"
 #include "store/note_store.h"
 #include "store/run_log.h"
@@ -28,6 +29,7 @@ struct GeneratorReport {
     enum class Outcome {
         NotGeneratorNote, // the first line qualified not; nothing was done
         Stopped,          // a failure stopped the command; reported already
+        Cancelled,        // the user stopped it between two lines; nothing shown
         Finished,         // the runs ended and the output files were written
     };
     Outcome outcome = Outcome::NotGeneratorNote;
@@ -52,8 +54,13 @@ public:
     Generator(const NoteStore &store, Dialogs &dialogs, const Clock &clock, RunLog &runLog,
               bool keepWorkFiles);
 
-    /// Runs the note text `noteText` (the S/F command).
-    GeneratorReport SaveFileAs(std::string_view noteText);
+    /// Runs the note text `noteText` (the S/F command). `progress` hears the
+    /// lines of each run done (after every repeated variable and every few
+    /// thousand lines); when it asks to stop, the command stops between two
+    /// lines as a failure stops it, but shows and logs nothing: the work
+    /// files and any output written so far stay, and the outcome is
+    /// Cancelled.
+    GeneratorReport SaveFileAs(std::string_view noteText, Progress &progress = noProgress());
 
     // The routines of a run, public for tests.
 
@@ -81,11 +88,13 @@ private:
     /// The stored body of the note at list position `pos`, comments removed.
     Text noteWithoutComments(int pos);
 
-    /// Runs the note in work files; returns the number of runs made.
-    int expand(std::string_view input, std::string &stage, std::string &workFile);
+    /// Runs the note in work files; returns the number of runs made. Throws
+    /// Cancelled when `progress` asks to stop.
+    int expand(std::string_view input, std::string &stage, std::string &workFile,
+               Progress &progress);
     /// Splits the final work file into the output files; returns the lines
-    /// that reached none.
-    int writeOutputs(const std::string &finalWorkFile, std::string &stage);
+    /// that reached none. Throws Cancelled when `progress` asks to stop.
+    int writeOutputs(const std::string &finalWorkFile, std::string &stage, Progress &progress);
 
     const NoteStore &store_;
     Dialogs &dialogs_;

@@ -5,6 +5,7 @@
 #include "base/failure.h"
 #include "base/file_util.h"
 #include "generator/text_split.h"
+#include "store/progress_pacer.h"
 #include "texttools/win1250.h"
 
 #include <memory>
@@ -59,7 +60,8 @@ void removeIfExists(const std::string &path) {
 
 } // namespace
 
-int Generator::expand(std::string_view input, std::string &stage, std::string &workFile) {
+int Generator::expand(std::string_view input, std::string &stage, std::string &workFile,
+                      Progress &progress) {
     stage = "Set temp files";
     workFile = kWorkFile1;
     {
@@ -76,7 +78,14 @@ int Generator::expand(std::string_view input, std::string &stage, std::string &w
         inputText = readWholeFile(from);
         LineWriter out(to);
         bool settled = true;
-        for (std::string_view line : splitLines(inputText)) {
+        const std::vector<std::string_view> lines = splitLines(inputText);
+        ProgressPacer pacer(progress, static_cast<int64_t>(lines.size()));
+        for (size_t i = 0; i < lines.size(); ++i) {
+            // Asked before each line but the first: a repeated variable
+            // can take long, so every one of them is reported at once.
+            if (i > 0 && !pacer.passed(static_cast<int64_t>(i), 0))
+                throw Cancelled{};
+            std::string_view line = lines[i];
             if (line.empty()) {
                 out.writeLine(line);
                 continue;
@@ -91,6 +100,8 @@ int Generator::expand(std::string_view input, std::string &stage, std::string &w
                 if (result.find("??") != Text::npos)
                     settled = false;
                 out.writeLine(result);
+                if (!pacer.now(static_cast<int64_t>(i + 1)))
+                    throw Cancelled{};
             } else if (head == "!!:") {
                 out.writeLine(line);
             } else {
@@ -107,12 +118,18 @@ int Generator::expand(std::string_view input, std::string &stage, std::string &w
     return kMaxRuns + 1;
 }
 
-int Generator::writeOutputs(const std::string &finalWorkFile, std::string &stage) {
+int Generator::writeOutputs(const std::string &finalWorkFile, std::string &stage,
+                            Progress &progress) {
     stage = "Last run";
     const Text text = readWholeFile(finalWorkFile);
     std::unique_ptr<LineWriter> out;
     int missed = 0;
-    for (std::string_view line : splitLines(text)) {
+    const std::vector<std::string_view> lines = splitLines(text);
+    ProgressPacer pacer(progress, static_cast<int64_t>(lines.size()));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0 && !pacer.passed(static_cast<int64_t>(i), 0))
+            throw Cancelled{};
+        const std::string_view line = lines[i];
         const std::string_view directive = trimmed(line);
         if (directive.substr(0, 4) != kFileDirective) {
             if (out)
@@ -141,7 +158,7 @@ int Generator::writeOutputs(const std::string &finalWorkFile, std::string &stage
     return missed;
 }
 
-GeneratorReport Generator::SaveFileAs(std::string_view noteText) {
+GeneratorReport Generator::SaveFileAs(std::string_view noteText, Progress &progress) {
     GeneratorReport report;
     errorCount_ = 0;
 
@@ -164,17 +181,22 @@ GeneratorReport Generator::SaveFileAs(std::string_view noteText) {
     std::string workFile;
     try {
         try {
-            report.runs = expand(input, stage, workFile);
+            report.runs = expand(input, stage, workFile, progress);
             const std::string finalWorkFile =
                 report.runs > kMaxRuns || report.runs % 2 == 0 ? kWorkFile1 : kWorkFile0;
             workFile = finalWorkFile;
-            report.missedLines = writeOutputs(finalWorkFile, stage);
+            report.missedLines = writeOutputs(finalWorkFile, stage, progress);
         } catch (const std::bad_alloc &) {
             throw Failure(kOutOfMemory, "Out of memory");
         }
     } catch (const Failure &f) {
         runLog_.ShowErrorAndLog(f, stage, workFile);
         report.outcome = GeneratorReport::Outcome::Stopped;
+        report.errorCount = errorCount_;
+        return report;
+    } catch (const Cancelled &) {
+        // Left as a failure leaves it, without a word: the user asked.
+        report.outcome = GeneratorReport::Outcome::Cancelled;
         report.errorCount = errorCount_;
         return report;
     }

@@ -5,6 +5,26 @@
 #include <string>
 
 namespace velmora {
+namespace {
+
+/// A field of the index: readInt64 of it, computed directly for the plain
+/// field of 1 to 15 decimal digits that every index file written by this
+/// program holds (readInt64 gives such a number exactly, as a double holds
+/// it exactly), so that loading 100,000 lines does not build 200,000
+/// numbers through text.
+int64_t fieldNumber(std::string_view field) {
+    if (field.empty() || field.size() > 15)
+        return readInt64(field);
+    int64_t value = 0;
+    for (char c : field) {
+        if (c < '0' || c > '9')
+            return readInt64(field);
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+} // namespace
 
 std::optional<IndexEntry> parseIndexLine(std::string_view line) {
     const size_t first = line.find(' ');
@@ -14,7 +34,7 @@ std::optional<IndexEntry> parseIndexLine(std::string_view line) {
     const size_t second = rest.find(' ');
     if (second == std::string_view::npos)
         return std::nullopt;
-    return IndexEntry{readInt64(line.substr(0, first)), readInt64(rest.substr(0, second)),
+    return IndexEntry{fieldNumber(line.substr(0, first)), fieldNumber(rest.substr(0, second)),
                       Text(rest.substr(second + 1))};
 }
 

@@ -94,13 +94,19 @@ void NoteIndex::addAll(std::vector<IndexEntry> entries) {
 
     // Adding one by one puts each title after every title that weighs the
     // same; a stable sort of the new numbers followed by a stable merge
-    // behind the existing items gives that order in O(n log n).
+    // behind the existing items gives that order in O(n log n). An index
+    // file written by this program (a rewrite, a pack) already lists its
+    // titles in order, with at most the lines of new notes behind them:
+    // only that tail is sorted and merged in, so such a file loads in
+    // linear time.
     auto less = [this](int a, int b) {
         return compareTitles(entries_[static_cast<size_t>(a - 1)].title,
                              entries_[static_cast<size_t>(b - 1)].title) < 0;
     };
     const auto middle = order_.begin() + static_cast<std::ptrdiff_t>(oldItems);
-    std::stable_sort(middle, order_.end(), less);
+    const auto unsorted = std::is_sorted_until(middle, order_.end(), less);
+    std::stable_sort(unsorted, order_.end(), less);
+    std::inplace_merge(middle, unsorted, order_.end(), less);
     std::inplace_merge(order_.begin(), middle, order_.end(), less);
     usedBytes_ = sumOfListed(entries_, order_);
 }

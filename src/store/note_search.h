@@ -1,8 +1,9 @@
-// Searching the bodies of all notes for a string, one body at a time, the
-// way the search box walks the list.
+// Searching the bodies of all notes for a string, the way the search box
+// walks the list.
 #pragma once
 
 #include "base/file_util.h"
+#include "base/progress.h"
 #include "store/note_store.h"
 
 #include <cstdint>
@@ -18,9 +19,22 @@ struct SearchHit {
 /// Looks for the first occurrence of `s` (exact, case-sensitive) in the
 /// bodies of the notes from list position `from` to the last, then from 0 up
 /// to `from` - 1, so that the note at `from` - 1 is read last. Only the first
-/// occurrence in a note counts. `body` is the body file, opened by the
-/// caller. A note whose body lies outside the file cannot contain `s` and is
-/// passed over. An empty `s` or list finds nothing.
-SearchHit searchBodies(const NoteStore &store, InputFile &body, std::string_view s, int from);
+/// occurrence in a note counts; an occurrence that runs from one body into
+/// the next counts for neither. `body` is the body file, opened by the
+/// caller. A note whose body lies outside the file, or cannot be read,
+/// cannot contain `s` and is passed over. An empty `s` or list finds
+/// nothing.
+///
+/// The first notes are read one by one, so that a search that ends near
+/// `from` reads only the bodies it looks at; after them, bodies that lie
+/// back to back are read in large chunks (BodyReader). `progress` hears the
+/// notes looked at every few thousand notes; when it asks to stop, the
+/// search finds nothing.
+SearchHit searchBodies(const NoteStore &store, InputFile &body, std::string_view s, int from,
+                       Progress &progress = noProgress());
+
+/// The first position of `s` in `text`, or npos; an empty `s` is found at 0.
+/// The same answer as std::string_view::find, faster on long texts.
+size_t findBytes(std::string_view text, std::string_view s);
 
 } // namespace velmora

@@ -1,6 +1,8 @@
 #include "store/note_store.h"
 
 #include "base/failure.h"
+#include "store/body_reader.h"
+#include "store/progress_pacer.h"
 
 #include <algorithm>
 #include <utility>
@@ -8,8 +10,8 @@
 namespace velmora {
 namespace {
 
-// Pack copies bodies through a buffer of about this size, so that neither
-// the body file nor one large body is ever held in memory whole.
+// Pack writes the packed bodies in pieces of about this size, so that
+// neither the body file nor one large body is ever held in memory whole.
 constexpr int64_t kPackChunk = int64_t{1} << 20;
 
 std::vector<IndexEntry> readIndexFile(const std::string &path) {
@@ -72,7 +74,8 @@ void discardPackedFiles(const NoteStore &store) {
 /// body first. Returns false when `stop` ended it early. A failure before
 /// the body is renamed removes the packed files and leaves the pair as it
 /// was; after it, the pack is half done and opening the collection
-/// finishes it.
+/// finishes it. `writeBody` may throw Cancelled, which removes the packed
+/// files likewise.
 template <class WriteBody>
 bool swapInNewPair(const NoteStore &store, PackStop stop, WriteBody writeBody) {
     const std::string packedBody = store.packedBodyPath();
@@ -99,6 +102,14 @@ bool swapInNewPair(const NoteStore &store, PackStop stop, WriteBody writeBody) {
         if (stop == PackStop::AfterIndexWritten)
             return false;
         renameInto(packedBody, store.txbPath());
+    } catch (const Cancelled &) {
+        // Stopped while the body was written: nothing was renamed.
+        try {
+            discardPackedFiles(store);
+        } catch (const Failure &) {
+            // What is left is undone when the collection is next opened.
+        }
+        throw;
     } catch (const Failure &) {
         // While the packed body is still there, the body file was never
         // replaced and the pair is whole: drop what was written. Once it is
@@ -248,32 +259,35 @@ void NoteStore::remove(int pos) {
     });
 }
 
-void NoteStore::Pack(PackStop stop) {
+void NoteStore::Pack(PackStop stop, Progress &progress) {
     reloadingOnFailure([&] {
         finishHalfDonePack(*this);
         const bool swapped = swapInNewPair(*this, stop, [&](OutputFile &out) {
             std::vector<IndexEntry> packed;
             packed.reserve(static_cast<size_t>(index_.count()));
             InputFile body(txbPath_);
+            // Bodies that lie back to back come in one read; a long body
+            // comes in pieces, so no body is ever held whole.
+            BodyReader reader(*this, body);
+            ProgressPacer pacer(progress, index_.count());
             Text buffer;
             buffer.reserve(static_cast<size_t>(kPackChunk) * 2);
             int64_t running = 0;
-            for (int pos = 0; pos < index_.count(); ++pos) {
-                const IndexEntry &entry = index_.entryAt(pos);
-                // At least one read per body, so that readAt checks the
-                // range of an empty or negative-length body as well.
-                int64_t done = 0;
+            while (!reader.atEnd()) {
+                const IndexEntry &entry = index_.entryAt(reader.position());
+                bool last = false;
                 do {
-                    const int64_t piece = std::min(kPackChunk, entry.length - done);
-                    buffer += body.readAt(entry.offset + done, piece);
-                    done += piece;
+                    buffer += reader.nextPiece(&last);
                     if (static_cast<int64_t>(buffer.size()) >= kPackChunk) {
                         out.write(buffer);
+                        out.startWriteback();
                         buffer.clear();
                     }
-                } while (done < entry.length);
+                } while (!last);
                 packed.push_back({running, entry.length, entry.title});
                 running += entry.length;
+                if (!pacer.passed(reader.done(), entry.length))
+                    throw Cancelled{};
             }
             out.write(buffer);
             return indexText(packed);
@@ -284,11 +298,15 @@ void NoteStore::Pack(PackStop stop) {
 }
 
 void NoteStore::replacePair(std::string_view body, std::string_view index) {
-    finishHalfDonePack(*this);
-    swapInNewPair(*this, PackStop::None, [&](OutputFile &out) {
+    replacePair([&](OutputFile &out) {
         out.write(body);
         return Text(index);
     });
+}
+
+void NoteStore::replacePair(const std::function<Text(OutputFile &body)> &writeBody) {
+    finishHalfDonePack(*this);
+    swapInNewPair(*this, PackStop::None, writeBody);
 }
 
 int64_t NoteStore::bodyFileSize() const {

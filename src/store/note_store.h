@@ -14,8 +14,10 @@
 
 #include "base/file_util.h"
 #include "base/platform.h"
+#include "base/progress.h"
 #include "store/note_index.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,13 +93,25 @@ public:
 
     /// Writes the live bodies in list order to a new body file and the index
     /// to match, then swaps both into place and loads the index again.
-    void Pack(PackStop stop = PackStop::None);
+    /// `progress` hears the notes copied every few thousand notes or few
+    /// megabytes. When it asks to stop (only while the bodies are copied,
+    /// before anything is renamed), the packed files are removed, the pair
+    /// and the list stay as they were, and Cancelled is thrown.
+    void Pack(PackStop stop = PackStop::None, Progress &progress = noProgress());
+    void Pack(Progress &progress) { Pack(PackStop::None, progress); }
 
     /// Replaces both files by `body` and `index` as Pack swaps its files in,
     /// so that after a failure or a crash at any step the collection opens
     /// with its old notes or with the new ones. Leaves the in-memory index
     /// alone. Throws Failure.
     void replacePair(std::string_view body, std::string_view index);
+
+    /// The same, with the new body file written by `writeBody` into the
+    /// file it is given (so that it never needs to be held whole), which
+    /// returns the index that describes it. When `writeBody` throws
+    /// Cancelled, the new files are removed, the pair is left untouched and
+    /// Cancelled is rethrown.
+    void replacePair(const std::function<Text(OutputFile &body)> &writeBody);
 
     /// Size of the body file now; throws Failure.
     int64_t bodyFileSize() const;

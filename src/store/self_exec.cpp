@@ -2,7 +2,9 @@
 
 #include "base/file_util.h"
 #include "base/platform.h"
+#include "store/body_reader.h"
 #include "store/index_line.h"
+#include "store/progress_pacer.h"
 
 #include <algorithm>
 #include <limits>
@@ -58,7 +60,9 @@ int32_t readInt32(std::string_view bytes) {
 class BufferedOutput {
 public:
     explicit BufferedOutput(const std::string &path)
-        : file_(path, FileSystem::OpenMode::Truncate) {}
+        : path_(path), file_(path, FileSystem::OpenMode::Truncate) {
+        buffer_.reserve(kChunk * 2);
+    }
 
     /// Writes `data` at once, after what is buffered (for the stub, which is
     /// copied in one write).
@@ -75,6 +79,11 @@ public:
         flush();
         file_.close();
     }
+    /// Closes the file without writing what is buffered and removes it.
+    void discard() {
+        file_.close();
+        namingFile(path_, [&] { fileSystem().remove(path_); });
+    }
 
 private:
     void flush() {
@@ -84,6 +93,7 @@ private:
         buffer_.clear();
     }
 
+    std::string path_;
     OutputFile file_;
     Text buffer_;
 };
@@ -94,7 +104,8 @@ using CutReport = std::function<void(const Text &title, RecordCut cut)>;
 /// each from `titleAt(i)` and its body from `bodyAt(i)`, asked for in order.
 template <class TitleAt, class BodyAt>
 void writeRecords(const std::string &stubPath, const std::string &outPath, int count,
-                  TitleAt titleAt, BodyAt bodyAt, const CutReport &onCut, Text *current) {
+                  TitleAt titleAt, BodyAt bodyAt, const CutReport &onCut, Text *current,
+                  Progress &progress) {
     Text noCurrent;
     Text &now = current ? *current : noCurrent;
     now.clear();
@@ -106,8 +117,9 @@ void writeRecords(const std::string &stubPath, const std::string &outPath, int c
     BufferedOutput out(outPath);
     out.writeDirect(readWholeFile(stubPath));
 
+    ProgressPacer pacer(progress, count);
     int64_t recordsLength = 0;
-    Text record;
+    Text head;
     for (int i = 0; i < count; ++i) {
         const Text &title = titleAt(i);
         now = title;
@@ -117,8 +129,7 @@ void writeRecords(const std::string &stubPath, const std::string &outPath, int c
             if (onCut)
                 onCut(title, RecordCut::Title);
         }
-        const Text body = bodyAt(i);
-        std::string_view bodyBytes = body;
+        std::string_view bodyBytes = bodyAt(i);
         if (bodyBytes.size() > static_cast<size_t>(kMaxRecordBody)) {
             bodyBytes = bodyBytes.substr(0, static_cast<size_t>(kMaxRecordBody));
             if (onCut)
@@ -130,12 +141,16 @@ void writeRecords(const std::string &stubPath, const std::string &outPath, int c
             throw Failure(kOverflowError, kOverflowText);
         recordsLength += size;
 
-        record.clear();
-        appendInt16(record, static_cast<int>(titleBytes.size()));
-        record += titleBytes;
-        appendInt16(record, static_cast<int>(bodyBytes.size()));
-        record += bodyBytes;
-        out.write(record);
+        head.clear();
+        appendInt16(head, static_cast<int>(titleBytes.size()));
+        head += titleBytes;
+        appendInt16(head, static_cast<int>(bodyBytes.size()));
+        out.write(head);
+        out.write(bodyBytes);
+        if (!pacer.passed(i + 1, static_cast<int64_t>(bodyBytes.size()))) {
+            out.discard();
+            throw Cancelled{};
+        }
     }
 
     Text trailer = kSelfExecMagic;
@@ -153,17 +168,21 @@ public:
         : file_(file), pos_(start), end_(end), bufferStart_(start) {}
 
     bool atEnd() const { return pos_ >= end_; }
+    int64_t position() const { return pos_; }
 
     /// The next `n` bytes, valid until the next call. Throws Failure(62)
     /// when they reach past the range's end.
     std::string_view take(int64_t n) {
         if (n > end_ - pos_)
             throw Failure(kReadPastEndError, kReadPastEndText);
-        const int64_t bufferEnd = bufferStart_ + static_cast<int64_t>(buffer_.size());
-        if (pos_ + n > bufferEnd) {
+        if (pos_ + n > bufferStart_ + filled_) {
             const int64_t want = std::min(end_ - pos_, std::max(n, static_cast<int64_t>(kChunk)));
-            buffer_ = file_.readAt(pos_, want);
+            if (static_cast<int64_t>(buffer_.size()) < want)
+                buffer_.resize(static_cast<size_t>(want));
+            filled_ = 0; // nothing valid if the read fails
+            file_.readInto(pos_, want, buffer_.data());
             bufferStart_ = pos_;
+            filled_ = want;
         }
         std::string_view out(buffer_);
         out = out.substr(static_cast<size_t>(pos_ - bufferStart_), static_cast<size_t>(n));
@@ -184,32 +203,18 @@ private:
     int64_t pos_;
     int64_t end_;
     int64_t bufferStart_;
+    int64_t filled_ = 0; // bytes of buffer_ read from bufferStart_
     Text buffer_;
 };
 
-} // namespace
-
-void writeSelfExecutable(const std::string &stubPath, const std::string &outPath,
-                         const NoteStore &store, const CutReport &onCut, Text *current) {
-    const NoteIndex &index = store.index();
-    InputFile body(store.txbPath());
-    writeRecords(
-        stubPath, outPath, index.count(), [&](int i) -> const Text & { return index.titleAt(i); },
-        [&](int i) { return store.GetOneText(body, i); }, onCut, current);
-}
-
-void writeSelfExecutable(const std::string &stubPath, const std::string &outPath,
-                         const std::vector<NoteRecord> &notes, const CutReport &onCut,
-                         Text *current) {
-    writeRecords(
-        stubPath, outPath, static_cast<int>(notes.size()),
-        [&](int i) -> const Text & { return notes[static_cast<size_t>(i)].title; },
-        [&](int i) { return notes[static_cast<size_t>(i)].body; }, onCut, current);
-}
-
-SelfExecContents readSelfExecutable(const std::string &path, bool allowOldLayout) {
-    InputFile file(path);
-    SelfExecContents contents;
+/// Reads what `file` (named `path`) holds into `contents` (all but the
+/// notes) and hands each record to `onRecord(title, body)` in file order;
+/// the body is valid only during the call. A Failure while reading stops
+/// the records and is kept in `contents`; Cancelled (from `progress`)
+/// passes through.
+template <class OnRecord>
+void readRecords(InputFile &file, const std::string &path, bool allowOldLayout, Progress &progress,
+                 SelfExecContents &contents, OnRecord onRecord) {
     const int64_t size = file.size();
     contents.fileSize = size;
     try {
@@ -231,29 +236,131 @@ SelfExecContents readSelfExecutable(const std::string &path, bool allowOldLayout
         }
 
         RecordCursor cursor(file, start, end);
+        ProgressPacer pacer(progress, end - start);
         while (!cursor.atEnd()) {
-            NoteRecord note;
-            note.title = Text(cursor.take(cursor.takeLength()));
-            note.body = Text(cursor.take(cursor.takeLength()));
-            contents.notes.push_back(std::move(note));
+            // The title is copied: taking the body may refill the buffer.
+            Text title(cursor.take(cursor.takeLength()));
+            const std::string_view body = cursor.take(cursor.takeLength());
+            const auto bytes = static_cast<int64_t>(4 + title.size() + body.size());
+            onRecord(std::move(title), body);
+            if (!pacer.passed(cursor.position() - start, bytes))
+                throw Cancelled{};
         }
     } catch (Failure &f) {
         if (f.path.empty())
             f.path = path;
         contents.failure = std::move(f);
     }
+}
+
+/// Collects the bodies of a new body file in pieces of about kChunk bytes
+/// and the index that describes them.
+class PairWriter {
+public:
+    explicit PairWriter(OutputFile &out) : out_(out) { buffer_.reserve(kChunk * 2); }
+
+    void add(const Text &title, std::string_view body) {
+        const auto length = static_cast<int64_t>(body.size());
+        index_ += formatIndexLine({offset_, length, title});
+        offset_ += length;
+        buffer_ += body;
+        if (buffer_.size() >= kChunk) {
+            out_.write(buffer_);
+            out_.startWriteback();
+            buffer_.clear();
+        }
+    }
+    /// Writes what is left; returns the index.
+    Text finish() {
+        out_.write(buffer_);
+        buffer_.clear();
+        return std::move(index_);
+    }
+
+private:
+    OutputFile &out_;
+    Text buffer_;
+    Text index_;
+    int64_t offset_ = 0;
+};
+
+} // namespace
+
+void writeSelfExecutable(const std::string &stubPath, const std::string &outPath,
+                         const NoteStore &store, const CutReport &onCut, Text *current,
+                         Progress &progress) {
+    const NoteIndex &index = store.index();
+    InputFile body(store.txbPath());
+    BodyReader reader(store, body);
+    writeRecords(
+        stubPath, outPath, index.count(), [&](int i) -> const Text & { return index.titleAt(i); },
+        [&](int) { return reader.next(); }, onCut, current, progress);
+}
+
+void writeSelfExecutable(const std::string &stubPath, const std::string &outPath,
+                         const std::vector<NoteRecord> &notes, const CutReport &onCut,
+                         Text *current, Progress &progress) {
+    writeRecords(
+        stubPath, outPath, static_cast<int>(notes.size()),
+        [&](int i) -> const Text & { return notes[static_cast<size_t>(i)].title; },
+        [&](int i) -> std::string_view { return notes[static_cast<size_t>(i)].body; }, onCut,
+        current, progress);
+}
+
+SelfExecContents readSelfExecutable(const std::string &path, bool allowOldLayout,
+                                    Progress &progress) {
+    InputFile file(path);
+    SelfExecContents contents;
+    readRecords(file, path, allowOldLayout, progress, contents,
+                [&](Text &&title, std::string_view body) {
+                    contents.notes.push_back({std::move(title), Text(body)});
+                });
     return contents;
 }
 
-void writeCollectionPair(const std::string &base, const std::vector<NoteRecord> &notes) {
-    Text body;
-    Text index;
-    for (const NoteRecord &note : notes) {
-        index += formatIndexLine({static_cast<int64_t>(body.size()),
-                                  static_cast<int64_t>(note.body.size()), note.title});
-        body += note.body;
+void writeCollectionPair(const std::string &base, const std::vector<NoteRecord> &notes,
+                         Progress &progress) {
+    NoteStore(base).replacePair([&](OutputFile &out) {
+        PairWriter pair(out);
+        ProgressPacer pacer(progress, static_cast<int64_t>(notes.size()));
+        for (size_t i = 0; i < notes.size(); ++i) {
+            pair.add(notes[i].title, notes[i].body);
+            if (!pacer.passed(static_cast<int64_t>(i + 1),
+                              static_cast<int64_t>(notes[i].body.size())))
+                throw Cancelled{};
+        }
+        return pair.finish();
+    });
+}
+
+void importSelfExecutable(const std::string &path, bool allowOldLayout, const std::string &base,
+                          SelfExecImport &result, Progress &progress) {
+    result = {};
+    InputFile file(path);
+    result.opened = true;
+    // Stops the swap when the file yields no note at all, so that nothing
+    // replaces the pair; told apart from the user's Cancelled by the flag.
+    bool nothingRead = false;
+    try {
+        NoteStore(base).replacePair([&](OutputFile &out) {
+            PairWriter pair(out);
+            readRecords(file, path, allowOldLayout, progress, result.found,
+                        [&](Text &&title, std::string_view body) {
+                            pair.add(title, body);
+                            ++result.notes;
+                        });
+            if (result.notes == 0 && result.found.failure) {
+                nothingRead = true;
+                throw Cancelled{};
+            }
+            return pair.finish();
+        });
+    } catch (const Cancelled &) {
+        if (!nothingRead)
+            throw;
+        return;
     }
-    NoteStore(base).replacePair(body, index);
+    result.written = true;
 }
 
 } // namespace velmora

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "base/failure.h"
+#include "base/progress.h"
 #include "base/text.h"
 #include "store/note_store.h"
 
@@ -41,23 +42,25 @@ struct NoteRecord {
 enum class RecordCut { Title, Body };
 
 /// Writes `outPath`: the file `stubPath` whole, then a record for each note of
-/// `store` in list order (bodies read with GetOneText), then the trailer. A
+/// `store` in list order (bodies read with BodyReader), then the trailer. A
 /// body longer than kMaxRecordBody bytes (or a title longer than
 /// kMaxRecordTitle) is cut, and `onCut` is told the note's title. An existing
 /// output is replaced; the output gets the stub's permissions, so that it
 /// starts as a program. Throws Failure; `*current` then holds the title of the
 /// note being written (empty before the first record). Memory holds the stub
-/// and one body at most.
+/// and one body at most. `progress` hears the notes written every few
+/// thousand notes or few megabytes; when it asks to stop, the partial output
+/// is removed and Cancelled is thrown.
 void writeSelfExecutable(const std::string &stubPath, const std::string &outPath,
                          const NoteStore &store,
                          const std::function<void(const Text &title, RecordCut cut)> &onCut,
-                         Text *current);
+                         Text *current, Progress &progress = noProgress());
 
 /// The same records, from a list of notes (for tests and converters).
 void writeSelfExecutable(const std::string &stubPath, const std::string &outPath,
                          const std::vector<NoteRecord> &notes,
                          const std::function<void(const Text &title, RecordCut cut)> &onCut,
-                         Text *current);
+                         Text *current, Progress &progress = noProgress());
 
 struct SelfExecContents {
     int64_t fileSize = 0;
@@ -74,15 +77,49 @@ struct SelfExecContents {
 /// Reads the notes of the file `path`. With a trailer, the records run from
 /// fileSize - 8 - L to fileSize - 8. Without one, the records are read from
 /// kOldLayoutStart to the end when `allowOldLayout`, else none are read.
-/// Throws Failure only when the file cannot be opened.
-SelfExecContents readSelfExecutable(const std::string &path, bool allowOldLayout);
+/// Throws Failure only when the file cannot be opened. `progress` hears the
+/// bytes of records read every few thousand notes or few megabytes; when it
+/// asks to stop, the reading stops and Cancelled is thrown: a cancelled read
+/// gives no notes at all, so that no caller mistakes a part for the whole.
+SelfExecContents readSelfExecutable(const std::string &path, bool allowOldLayout,
+                                    Progress &progress = noProgress());
 
 /// Writes `notes` as the collection pair `base`.ind / `base`.txb: bodies back
 /// to back from offset 0 in the given order, one index line each. The pair
 /// is replaced as Pack replaces it (NoteStore::replacePair), so that a
 /// failure or a crash never leaves an index over bodies it does not
 /// describe: opened again, the collection holds its old notes or the new
-/// ones. Throws Failure.
-void writeCollectionPair(const std::string &base, const std::vector<NoteRecord> &notes);
+/// ones. Throws Failure. `progress` hears the notes written; when it asks to
+/// stop (only before the renames), the new files are removed, the old pair
+/// stays, and Cancelled is thrown.
+void writeCollectionPair(const std::string &base, const std::vector<NoteRecord> &notes,
+                         Progress &progress = noProgress());
+
+/// What importSelfExecutable found and did.
+struct SelfExecImport {
+    /// Whether `path` was opened (and `found` tells what it holds).
+    bool opened = false;
+    /// What readSelfExecutable reports, but for the notes, which are
+    /// written rather than kept.
+    SelfExecContents found;
+    /// The notes written.
+    int notes = 0;
+    /// False when the file yielded no note and a failure stopped it: the
+    /// pair was then left as it was.
+    bool written = false;
+};
+
+/// readSelfExecutable of `path` followed by writeCollectionPair of its notes
+/// to `base`, in one pass: the bodies go from one file to the other in
+/// pieces of about a megabyte and are never held in memory together. As
+/// there, a failure while reading keeps the notes read before it (they are
+/// written) and is reported in `result.found.failure`; a file that yields no
+/// note before a failure replaces nothing. Throws Failure when `path` cannot
+/// be opened or the pair cannot be written; `result` then holds what was
+/// read. `progress` hears the bytes of records read; when it asks to stop
+/// (only before the renames), the pair stays as it was and Cancelled is
+/// thrown.
+void importSelfExecutable(const std::string &path, bool allowOldLayout, const std::string &base,
+                          SelfExecImport &result, Progress &progress = noProgress());
 
 } // namespace velmora

@@ -132,25 +132,41 @@ TextResult repairUtf7(std::string_view text) {
 }
 
 TextResult repairUtf8(std::string_view text) {
+    // The letter of each lead byte 195-197 with each trail byte 128-191, 0
+    // for none: one look-up per candidate pair in the single pass below.
     const CharTables &t = charTables();
-    TextResult result;
-    size_t pos = 0; // the first byte not yet copied to the output
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const auto trail = static_cast<unsigned char>(text[i + 1]);
-        if (lead < 195 || lead > 197 || trail < 129 || trail > 191)
-            continue;
-        const unsigned char letter = t.utf8((lead - 197) * 64 + trail);
-        if (letter == '?')
-            continue;
-        result.text.append(text.substr(pos, i - pos));
-        result.text += static_cast<char>(letter);
-        ++result.count;
-        pos = i + 2;
-        // The trail byte (129-191) can never be a lead, so the loop may step
-        // onto it without harm.
+    unsigned char letters[3][64];
+    for (int lead = 195; lead <= 197; ++lead) {
+        for (int trail = 128; trail <= 191; ++trail) {
+            const unsigned char letter = trail >= 129 ? t.utf8((lead - 197) * 64 + trail) : '?';
+            letters[lead - 195][trail - 128] = letter == '?' ? 0 : letter;
+        }
     }
-    result.text.append(text.substr(pos));
+
+    TextResult result;
+    result.text.resize(text.size()); // a repair only ever shortens the text
+    char *out = result.text.data();
+    const char *in = text.data();
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        const auto lead = static_cast<unsigned char>(in[i]);
+        if (lead >= 195 && lead <= 197 && i + 1 < n) {
+            const auto trail = static_cast<unsigned char>(in[i + 1]);
+            const unsigned char letter =
+                trail >= 128 && trail <= 191 ? letters[lead - 195][trail - 128] : 0;
+            if (letter != 0) {
+                *out++ = static_cast<char>(letter);
+                ++result.count;
+                // The trail byte (129-191) can never be a lead: skipping it
+                // misses no pair.
+                i += 2;
+                continue;
+            }
+        }
+        *out++ = in[i++];
+    }
+    result.text.resize(static_cast<size_t>(out - result.text.data()));
     return result;
 }
 

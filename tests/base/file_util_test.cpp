@@ -31,6 +31,8 @@ public:
         size_t count;
     };
     std::vector<Read> reads;
+    // The ranges asked to be written back early: offset, length.
+    std::vector<std::pair<int64_t, int64_t>> writebacks;
     int failWriteNumber = 0; // 1-based; 0 fails none
     bool failRename = false;
 
@@ -45,6 +47,10 @@ public:
         real().write(handle, data);
     }
     void sync(Handle handle) override { real().sync(handle); }
+    void startWriteback(Handle handle, int64_t offset, int64_t length) override {
+        writebacks.emplace_back(offset, length);
+        real().startWriteback(handle, offset, length);
+    }
     int64_t size(Handle handle) override { return real().size(handle); }
     void close(Handle handle) override { real().close(handle); }
     void rename(const std::string &from, const std::string &to) override {
@@ -124,6 +130,47 @@ TEST(FileUtilTest, ReadAtStaysInsideTheRange) {
     for (const auto &read : fs.reads) {
         EXPECT_GE(read.offset, 1000);
         EXPECT_LE(read.offset + static_cast<int64_t>(read.count), 4000);
+    }
+}
+
+TEST(FileUtilTest, ReadIntoFillsTheCallersBufferOnlyForARangeInsideTheFile) {
+    TempFolder folder;
+    const std::string path = folder.file("data.bin");
+    writeFile(path, "0123456789");
+    RecordingFileSystem fs;
+    ScopedFileSystem installed(fs);
+    InputFile in(path);
+
+    std::string buffer(8, '#');
+    in.readInto(3, 4, buffer.data() + 1);
+    EXPECT_EQ(buffer, "#3456###");
+    in.readInto(10, 0, buffer.data());
+    EXPECT_EQ(buffer, "#3456###");
+
+    struct Row {
+        int64_t offset, length;
+        bool holds;
+    };
+    const Row rows[] = {
+        {0, 10, true},  {10, 0, true},  {9, 1, true},
+        {0, 0, true},   {0, 11, false}, {10, 1, false},
+        {-1, 1, false}, {5, -1, false}, {std::numeric_limits<int64_t>::max(), 1, false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(testing::Message() << r.offset << "+" << r.length);
+        EXPECT_EQ(in.holds(r.offset, r.length), r.holds);
+        if (r.holds)
+            continue;
+        const size_t readsBefore = fs.reads.size();
+        try {
+            in.readInto(r.offset, r.length, buffer.data());
+            ADD_FAILURE() << "no Failure thrown";
+        } catch (const Failure &f) {
+            EXPECT_EQ(f.number, 62);
+            EXPECT_EQ(f.path, path);
+        }
+        EXPECT_EQ(fs.reads.size(), readsBefore) << "a refused range reads nothing";
+        EXPECT_EQ(buffer, "#3456###");
     }
 }
 
@@ -221,6 +268,28 @@ TEST(FileUtilTest, FailedReplaceKeepsTheOldFileAndRemovesTheTemporaryOne) {
 }
 
 // --- appendToFile, createFileIfMissing ----------------------------------------------
+
+// A large file synced at its end asks for its bytes to go to disk early, a
+// step of 8 MB at a time, each range once.
+TEST(FileUtilTest, StartWritebackAsksForWhatWasWrittenSinceInStepsOfEightMegabytes) {
+    TempFolder folder;
+    const std::string path = folder.file("large.bin");
+    RecordingFileSystem fs;
+    ScopedFileSystem installed(fs);
+    constexpr int64_t kMiB = int64_t{1} << 20;
+    const std::string piece(static_cast<size_t>(3 * kMiB), 'p');
+    OutputFile out(path, FileSystem::OpenMode::Truncate);
+    out.startWriteback(); // nothing written
+    for (int i = 0; i < 6; ++i) {
+        out.write(piece);
+        out.startWriteback();
+    }
+    out.sync();
+    out.close();
+    EXPECT_EQ(fs.writebacks,
+              (std::vector<std::pair<int64_t, int64_t>>{{0, 9 * kMiB}, {9 * kMiB, 9 * kMiB}}));
+    EXPECT_EQ(std::filesystem::file_size(path), static_cast<uintmax_t>(18 * kMiB));
+}
 
 TEST(FileUtilTest, AppendToFileCreatesAndThenAppends) {
     TempFolder folder;

@@ -706,5 +706,95 @@ TEST_F(CliCollections, FailuresNameTheirFile) {
               "velmora-cli: Input past end of file (62)\n" + base("Bad") + ".txb\nz\xC5\x82y\n");
 }
 
+// --- search and the progress line --------------------------------------------
+
+TEST_F(CliCollections, SearchNamesTheFirstNoteInListOrderHoldingTheString) {
+    writeCollection(base("Notes"), {{"Zebra", "paski i grzywa"},
+                                    {"\xA3\xF3"
+                                     "d\x9F",
+                                     "miasto, gdzie \xBF\xF3\xB3w"},
+                                    {"ala", "Ala ma kota, paski"},
+                                    {"Empty", ""}});
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        std::string output;
+        std::string errors;
+    } rows[] = {
+        // List order: ala, Empty, Łódź, Zebra.
+        {{"search", base("Notes"), "paski"}, 0, "ala\n", ""},
+        {{"search", base("Notes"), "grzywa"}, 0, "Zebra\n", ""},
+        // The string and the title in UTF-8, or as stored with --raw.
+        {{"search", base("Notes"), "\xC5\xBC\xC3\xB3\xC5\x82w"},
+         0,
+         "\xC5\x81\xC3\xB3"
+         "d\xC5\xBA\n",
+         ""},
+        {{"--raw", "search", base("Notes"), "\xBF\xF3\xB3w"},
+         0,
+         "\xA3\xF3"
+         "d\x9F\n",
+         ""},
+        // Exact case only, and nothing across two bodies.
+        {{"search", base("Notes"), "Paski"}, 1, "", "no note holds Paski\n"},
+        {{"search", base("Notes"), "grzywamiasto"}, 1, "", "no note holds grzywamiasto\n"},
+        {{"search", base("Notes"), ""}, 1, "", "no note holds \n"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.args.back());
+        const CliRun r = run(row.args);
+        EXPECT_EQ(r.code, row.code);
+        EXPECT_EQ(r.output, row.output);
+        EXPECT_EQ(r.errors, row.errors);
+    }
+    EXPECT_NE(cliUsage().find("search COLLECTION STRING"), std::string::npos);
+    const CliRun missing = run({"search", base("Missing"), "x"});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.errors, "no collection " + base("Missing") + "\n");
+}
+
+// Long commands draw their progress on standard error while it is a
+// terminal, and nothing otherwise; what they print stays the same.
+TEST_F(CliCollections, LongCommandsShowTheirProgressOnlyAtATerminal) {
+    std::vector<Note> notes;
+    for (int i = 0; i < 10000; ++i)
+        notes.push_back({"n" + std::to_string(100000 + i), "body " + std::to_string(i)});
+    makeFile(folder.file("stub"), "S");
+    const std::string b = base("Large");
+    const struct {
+        std::vector<std::string> args;
+        std::string label;
+    } rows[] = {
+        {{"search", b, "absent"}, "search"},
+        {{"export", "text-all", b, folder.file("out.txt")}, "export"},
+        {{"export", "utf16-all", b, folder.file("out16.txt")}, "export"},
+        {{"export", "exe", b, folder.file("out.exe"), "--stub", folder.file("stub")}, "export"},
+        {{"import", folder.file("out.exe"), base("Imported")}, "import"},
+        {{"pack", b}, "pack"},
+    };
+    for (const bool terminal : {false, true}) {
+        writeCollection(b, notes);
+        std::string shown;
+        env.errorIsTerminal = terminal;
+        env.showProgress = [&](std::string_view text) { shown += text; };
+        for (const auto &row : rows) {
+            SCOPED_TRACE(testing::Message() << row.args[0] << (terminal ? " at a terminal" : ""));
+            shown.clear();
+            const CliRun r = run(row.args);
+            EXPECT_EQ(r.code, row.args[0] == "search" ? 1 : 0) << r.errors;
+            EXPECT_EQ(r.errors.find('\r'), std::string::npos) << "no progress among the messages";
+            if (!terminal) {
+                EXPECT_EQ(shown, "");
+                continue;
+            }
+            EXPECT_TRUE(shown.starts_with("\r" + row.label + " ")) << shown;
+            EXPECT_NE(shown.find("%\r"), std::string::npos) << shown;
+            // Wiped at the end: blanks, then back to the line's start.
+            EXPECT_TRUE(shown.ends_with(" \r")) << shown;
+        }
+    }
+    EXPECT_EQ(readCollection(b), readCollection(base("Imported")));
+}
+
 } // namespace
 } // namespace velmora

@@ -46,6 +46,23 @@ TEST_F(CliGenerate, WritesThePagesAndReportsTheRuns) {
     EXPECT_FALSE(std::filesystem::exists(folder.file("Velmora0.tmp")));
 }
 
+TEST_F(CliGenerate, ShowsItsProgressOnlyAtATerminal) {
+    test::writeCollection(
+        folder.file("Site"),
+        {{"index", "?\?F==index.html\r\n?\?=li! p-"}, {"li", "<li>?\?%1</li>"}, {"p-1", "Zupa"}});
+    for (const bool terminal : {false, true}) {
+        std::string shown;
+        env.errorIsTerminal = terminal;
+        env.showProgress = [&](std::string_view text) { shown += text; };
+        EXPECT_EQ(run({"generate", "Site", "index"}), 0);
+        EXPECT_EQ(output, "runs: 1\n");
+        EXPECT_EQ(errors, "");
+        // After the repeated variable, the line of two is done; then wiped.
+        const std::string line = "generate 100%";
+        EXPECT_EQ(shown, terminal ? "\r" + line + "\r" + std::string(line.size(), ' ') + "\r" : "");
+    }
+}
+
 TEST_F(CliGenerate, WithoutOverwriteExistingFilesAreKeptAndTheExitIsOne) {
     test::writeCollection(folder.file("Site"), {{"index", "?\?F=out.txt\r\nnew"}});
     test::writeFile(folder.file("out.txt"), "old");

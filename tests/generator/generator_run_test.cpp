@@ -1,6 +1,7 @@
 // The S/F command: which notes qualify, the runs over the work files, the
 // output files, the report, and the work files kept or deleted.
 #include "generator_fixture.h"
+#include "support/cancelling_progress.h"
 
 #include <cerrno>
 #include <cstring>
@@ -174,6 +175,64 @@ TEST_F(GeneratorTest, AModuloByZeroStopsTheCommandWithItsStage) {
     EXPECT_NE(
         file("_Velmora.log").find("=!! Division by zero (11)\r\nRun 1\r\nVelmora0.tmp\r\n!!!"),
         std::string::npos);
+}
+
+// --- the progress ------------------------------------------------------------
+
+// Three repeated variables; each is reported as soon as it is expanded.
+const char *kThreeRepeated = "?\?F==x.txt\r\nhead\r\n?\?=p\r\nmiddle\r\n?\?=p\r\n?\?=p\r\ntail";
+
+TEST_F(GeneratorTest, ProgressHearsEachRepeatedVariableAndEveryFewThousandLines) {
+    notes({{"p", "<?\?%1>"}, {"p1", "a"}, {"p2", "b"}});
+    CancellingProgress watching;
+    const GeneratorReport report = g().SaveFileAs(kThreeRepeated, watching);
+    EXPECT_EQ(report.outcome, Outcome::Finished);
+    // Lines done of the run's seven: after the three repeated variables.
+    EXPECT_EQ(watching.steps, (std::vector<std::pair<int64_t, int64_t>>{{3, 7}, {5, 7}, {6, 7}}));
+    // Watching changes nothing.
+    const std::string watched = file("x.txt");
+    EXPECT_EQ(g().SaveFileAs(kThreeRepeated).outcome, Outcome::Finished);
+    EXPECT_EQ(watched, file("x.txt"));
+    EXPECT_NE(watched.find("<a>"), std::string::npos);
+}
+
+// Stopped between two lines, the command ends as a failure ends it, with
+// nothing shown or logged: the work files stay and no output is written.
+TEST_F(GeneratorTest, StoppedBetweenLinesItShowsNothingAndKeepsTheWorkFiles) {
+    for (int cancelAt : {1, 2, 3}) {
+        SCOPED_TRACE(cancelAt);
+        notes({{"p", "<?\?%1>"}, {"p1", "a"}, {"p2", "b"}});
+        CancellingProgress stopping(cancelAt);
+        const GeneratorReport report = g().SaveFileAs(kThreeRepeated, stopping);
+        EXPECT_EQ(report.outcome, Outcome::Cancelled);
+        EXPECT_EQ(static_cast<int>(stopping.steps.size()), cancelAt);
+        EXPECT_FALSE(exists("x.txt"));
+        EXPECT_EQ(file("Velmora1.tmp"), kThreeRepeated);
+        EXPECT_TRUE(exists("Velmora0.tmp"));
+        EXPECT_FALSE(exists("_Velmora.log"));
+        std::filesystem::remove(folder.file("Velmora0.tmp"));
+        std::filesystem::remove(folder.file("Velmora1.tmp"));
+    }
+}
+
+TEST_F(GeneratorTest, StoppedWhileWritingTheOutputsItKeepsTheWorkFiles) {
+    // 5,000 plain lines: one report in the run, one while the output is
+    // written.
+    Text note = "?\?F==x.txt";
+    for (int i = 0; i < 5000; ++i)
+        note += "\r\nline " + std::to_string(i);
+    notes({});
+    {
+        CancellingProgress watching;
+        EXPECT_EQ(g().SaveFileAs(note, watching).outcome, Outcome::Finished);
+        EXPECT_EQ(watching.steps,
+                  (std::vector<std::pair<int64_t, int64_t>>{{4096, 5001}, {4096, 5001}}));
+    }
+    CancellingProgress stopping(2);
+    EXPECT_EQ(g().SaveFileAs(note, stopping).outcome, Outcome::Cancelled);
+    EXPECT_TRUE(exists("Velmora0.tmp"));
+    EXPECT_TRUE(exists("Velmora1.tmp"));
+    EXPECT_FALSE(exists("_Velmora.log"));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "store/index_line.h"
 
+#include "base/read_number.h"
+
 #include <gtest/gtest.h>
 
 namespace velmora {
@@ -38,6 +40,41 @@ TEST(ParseIndexLine, FollowsTheLineRules) {
     for (const ParseCase &c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.line << '"');
         EXPECT_EQ(parseIndexLine(c.line), c.expected);
+    }
+}
+
+// Plain digit fields are read without building a number through text; the
+// value must be readInt64's in every case, at the edges of that shortcut
+// and beyond it.
+TEST(ParseIndexLine, ReadsEveryFieldAsReadInt64Does) {
+    const std::string_view fields[] = {
+        "0",
+        "7",
+        "007",
+        "000000000000000",
+        "123456789012345",
+        "999999999999999",
+        // Sixteen digits and more go the long way.
+        "1234567890123456",
+        "9007199254740993",
+        "99999999999999999999",
+        "12345678901234567890123",
+        // Anything but digits too.
+        "",
+        "+5",
+        "-5",
+        "5.5",
+        "1e3",
+        "12a",
+        "\xB9",
+    };
+    for (std::string_view field : fields) {
+        SCOPED_TRACE(testing::Message() << '"' << field << '"');
+        const std::string line = std::string(field) + " " + std::string(field) + " t";
+        const std::optional<IndexEntry> entry = parseIndexLine(line);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->offset, readInt64(field));
+        EXPECT_EQ(entry->length, readInt64(field));
     }
 }
 

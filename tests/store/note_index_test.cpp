@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <random>
 
@@ -82,6 +83,37 @@ TEST(NoteIndex, AddAllGivesTheOrderOfAddingOneByOne) {
         EXPECT_EQ(together.usedBytes(), oneByOne.usedBytes());
         for (int pos = 1; pos < together.count(); ++pos)
             ASSERT_LE(compareTitles(together.titleAt(pos - 1), together.titleAt(pos)), 0);
+    }
+}
+
+// An index file that this program rewrote lists its titles in order, with
+// the lines of notes saved since behind them; that order, and every mix of
+// it, must load as adding one by one would.
+TEST(NoteIndex, AddAllOfTitlesInOrderWithNewOnesBehindGivesTheOrderOfAddingOneByOne) {
+    std::mt19937 rng(43);
+    for (int existing : {0, 300}) {
+        for (int behind : {0, 1, 2, 60}) {
+            SCOPED_TRACE(testing::Message() << existing << " existing, " << behind << " behind");
+            const std::vector<IndexEntry> first = randomEntries(rng, existing);
+            std::vector<IndexEntry> more = randomEntries(rng, 1000);
+            std::stable_sort(more.begin(), more.end(),
+                             [](const IndexEntry &a, const IndexEntry &b) {
+                                 return compareTitles(a.title, b.title) < 0;
+                             });
+            for (const IndexEntry &e : randomEntries(rng, behind))
+                more.push_back(e);
+            NoteIndex oneByOne;
+            NoteIndex together;
+            for (const IndexEntry &e : first) {
+                oneByOne.add(e);
+                together.add(e);
+            }
+            for (const IndexEntry &e : more)
+                oneByOne.add(e);
+            together.addAll(more);
+            EXPECT_EQ(numbers(together), numbers(oneByOne));
+            EXPECT_EQ(together.usedBytes(), oneByOne.usedBytes());
+        }
     }
 }
 

@@ -1,8 +1,11 @@
 #include "store/note_search.h"
 
 #include "store_fixture.h"
+#include "support/cancelling_progress.h"
 
+#include <cstdio>
 #include <ostream>
+#include <random>
 
 namespace velmora {
 
@@ -162,3 +165,148 @@ TEST_F(NoteSearchTest, EmptyStringOrEmptyListFindsNothing) {
 } // namespace
 } // namespace test
 } // namespace velmora
+
+namespace velmora::test {
+namespace {
+
+// --- the byte search ---------------------------------------------------------------
+
+TEST(FindBytes, GivesWhatStringViewFindGives) {
+    struct Row {
+        std::string_view text;
+        std::string_view s;
+    };
+    const std::string longText = std::string(40, 'a') + "needle" + std::string(40, 'b') + "x";
+    const Row rows[] = {
+        {"", ""},
+        {"", "a"},
+        {"abc", ""},
+        {"a", "a"},
+        {"ab", "abc"},
+        // One byte, two bytes, first and last byte alike.
+        {"xxxyxx", "y"},
+        {"xxxyzx", "yz"},
+        {"aaaaaaaaaaaaaaaaaaaaab", "aab"},
+        {"abababababababababababababac", "abac"},
+        // Candidates where the first and the last byte match but not the
+        // middle, across the sixteen-byte steps.
+        {"nxxxxe nxxxxe nxxxxe needle", "needle"},
+        {longText, "needle"},
+        {longText, "x"},
+        {longText, "bx"},
+        {longText, std::string_view(longText).substr(30, 30)},
+        {longText, longText},
+        // Found at the very end, where the steps end and the rest is
+        // looked at byte by byte.
+        {std::string(31, '.') + "end", "end"},
+        {std::string(32, '.') + "end", "end"},
+        {std::string(33, '.') + "end", "end"},
+        // Every byte value, NUL and the Polish letters included.
+        {std::string_view("a\0b\xB9\xFF\x80zz", 8), std::string_view("\0b\xB9", 3)},
+        {std::string_view("a\0b\xB9\xFF\x80zz", 8), "\xFF\x80"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(testing::Message() << '"' << r.s << "\" in \"" << r.text << '"');
+        EXPECT_EQ(findBytes(r.text, r.s), r.text.find(r.s));
+    }
+}
+
+TEST(FindBytes, AgreesWithFindOnRandomTextOfFewLetters) {
+    // Few letters make many near misses.
+    std::mt19937 rng(7);
+    auto randomText = [&](size_t n) {
+        std::string t;
+        for (size_t i = 0; i < n; ++i)
+            t += static_cast<char>('a' + rng() % 3);
+        return t;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        const std::string text = randomText(rng() % 120);
+        const std::string s = randomText(1 + rng() % 9);
+        ASSERT_EQ(findBytes(text, s), std::string_view(text).find(s))
+            << '"' << s << "\" in \"" << text << '"';
+    }
+}
+
+// --- a long pass -------------------------------------------------------------------
+
+/// `n` notes with titles in list order and bodies back to back: "body i ".
+std::vector<Note> manyNotes(int n) {
+    std::vector<Note> notes;
+    for (int i = 0; i < n; ++i) {
+        char title[16];
+        std::snprintf(title, sizeof title, "t%05d", i);
+        notes.push_back({title, "body " + std::to_string(i) + " "});
+    }
+    return notes;
+}
+
+/// The answer of looking at one body after another.
+SearchHit oneByOne(const std::vector<Note> &notes, std::string_view s, int from) {
+    const int count = static_cast<int>(notes.size());
+    const int start = from > 0 && from < count ? from : 0;
+    for (int step = 0; step < count; ++step) {
+        const int pos = (start + step) % count;
+        const size_t at = std::string_view(notes[static_cast<size_t>(pos)].second).find(s);
+        if (at != std::string_view::npos)
+            return {pos, static_cast<int64_t>(at)};
+    }
+    return {};
+}
+
+TEST_F(NoteSearchTest, ALongPassReadsBodiesInChunksAndFindsWhatOneByOneFinds) {
+    std::vector<Note> notes = manyNotes(3000);
+    notes[2500].second += "needle";
+    notes[40].second += "needle twice: needle";
+    writeCollection(base, notes);
+    const Row rows[] = {
+        {"needle", 0, 40, 0, 0},
+        {"needle", 41, 2500, 0, 0},
+        {"needle", 2501, 40, 0, 0},
+        {"body 2999 ", 0, 2999, 0, 0},
+        {"7 ", 100, 107, 0, 0},
+        {"absent", 1234, -1, 0, 0},
+        // Across the end of one body and the start of the next: in none.
+        {"1 body 2", 0, -1, 0, 0},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(testing::Message() << '"' << r.s << "\" from " << r.from);
+        const SearchHit want = oneByOne(notes, r.s, r.from);
+        EXPECT_EQ(want.position, r.position);
+        const SearchHit hit = search(r.s, r.from);
+        EXPECT_EQ(hit.position, want.position) << hit;
+        EXPECT_EQ(hit.offset, want.offset) << hit;
+        // The first notes one by one, then a chunk or two of 1 MB at most:
+        // far fewer reads than notes.
+        EXPECT_LE(reads, 16 + 3);
+    }
+}
+
+TEST_F(NoteSearchTest, ProgressHearsThePassAndCanStopIt) {
+    std::vector<Note> notes = manyNotes(10000);
+    notes.back().second += "needle";
+    writeCollection(base, notes);
+    NoteStore store(base);
+    store.open();
+
+    {
+        CancellingProgress watching;
+        InputFile body(store.txbPath());
+        EXPECT_EQ(searchBodies(store, body, "needle", 0, watching).position, 9999);
+        // Every 4096 notes: the notes looked at, of all.
+        EXPECT_EQ(watching.steps,
+                  (std::vector<std::pair<int64_t, int64_t>>{{4096, 10000}, {8192, 10000}}));
+    }
+    for (int cancelAt : {1, 2}) {
+        SCOPED_TRACE(cancelAt);
+        CancellingProgress stopping(cancelAt);
+        InputFile body(store.txbPath());
+        const SearchHit hit = searchBodies(store, body, "needle", 0, stopping);
+        EXPECT_EQ(hit.position, -1) << "a stopped search finds nothing";
+        EXPECT_EQ(hit.offset, 0);
+        EXPECT_EQ(static_cast<int>(stopping.steps.size()), cancelAt);
+    }
+}
+
+} // namespace
+} // namespace velmora::test

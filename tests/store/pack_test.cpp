@@ -3,9 +3,11 @@
 #include "base/failure.h"
 #include "base/platform.h"
 #include "store_fixture.h"
+#include "support/cancelling_progress.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <map>
 
 namespace velmora::test {
@@ -320,6 +322,66 @@ TEST_F(PackTest, AHalfDonePackIsFollowedAndFinishedByTheNextChange) {
     EXPECT_EQ(readNotes(store), expected);
     EXPECT_EQ(readCollection(base), expected);
     EXPECT_EQ(folderFiles(), pairOnly());
+}
+
+// A collection of 10,000 notes, each saved twice, so that Pack reports
+// twice on the way (every 4096 notes).
+class PackProgressTest : public PackTest {
+protected:
+    std::vector<Note> buildLargeWornCollection() {
+        std::vector<Note> notes;
+        std::string index, body;
+        for (int i = 0; i < 10000; ++i) {
+            char title[16];
+            std::snprintf(title, sizeof title, "n%05d", i);
+            const Text older = "old " + std::to_string(i);
+            const Text text = "text of note " + std::to_string(i);
+            body += older;
+            index += formatIndexLine(
+                {static_cast<int64_t>(body.size()), static_cast<int64_t>(text.size()), title});
+            body += text;
+            notes.push_back({title, text});
+        }
+        writePair(index, body);
+        return notes;
+    }
+};
+
+TEST_F(PackProgressTest, ReportsTheNotesCopied) {
+    const std::vector<Note> notes = buildLargeWornCollection();
+    NoteStore store(base);
+    store.open();
+    CancellingProgress watching;
+    store.Pack(watching);
+    EXPECT_EQ(watching.steps,
+              (std::vector<std::pair<int64_t, int64_t>>{{4096, 10000}, {8192, 10000}}));
+    expectPacked(notes);
+}
+
+// Stopped while the bodies are copied, Pack leaves the pair and the list as
+// they were and nothing beside them; the next Pack goes through.
+TEST_F(PackProgressTest, StoppedItLeavesThePairUntouched) {
+    const std::vector<Note> notes = buildLargeWornCollection();
+    const std::string indBefore = readFile(ind);
+    const std::string txbBefore = readFile(txb);
+    for (int cancelAt : {1, 2}) {
+        SCOPED_TRACE(cancelAt);
+        NoteStore store(base);
+        store.open();
+        CancellingProgress stopping(cancelAt);
+        EXPECT_THROW(store.Pack(stopping), Cancelled);
+        EXPECT_EQ(static_cast<int>(stopping.steps.size()), cancelAt);
+        EXPECT_EQ(readFile(ind), indBefore);
+        EXPECT_EQ(readFile(txb), txbBefore);
+        EXPECT_EQ(folderFiles(), pairOnly());
+        EXPECT_EQ(readNotes(store), notes);
+        EXPECT_FALSE(store.changedOnDisk());
+    }
+    NoteStore store(base);
+    store.open();
+    store.Pack();
+    expectPacked(notes);
+    EXPECT_EQ(readCollection(base), notes);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "base/failure.h"
 #include "store_fixture.h"
+#include "support/cancelling_progress.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -469,6 +470,154 @@ TEST_F(SelfExecTest, PairIsWrittenBodyFileFirst) {
     // bodies.
     EXPECT_EQ(readCollection(base), (std::vector<Note>{{"a", "new body"}}));
     EXPECT_EQ(folderFiles(), (std::vector<std::string>{"Dravik", "Notes.ind", "Notes.txb"}));
+}
+
+// --- Import in one pass ----------------------------------------------------
+
+// importSelfExecutable gives what readSelfExecutable and writeCollectionPair
+// give together, for whole files, files cut short and files without notes.
+TEST_F(SelfExecTest, ImportIsReadingThenWritingThePair) {
+    const Text good = rec("first", "one") + rec("second", Text(3000, 's'));
+    const Text filler(kOldLayoutStart, '\x90');
+    struct Case {
+        const char *name;
+        Text file;
+    };
+    const Case cases[] = {
+        {"whole", stubBytes + good + trailer(static_cast<int64_t>(good.size()))},
+        {"no notes", stubBytes + trailer(0)},
+        {"every byte", stubBytes + rec(allBytes(), allBytes()) + trailer(4 + 512)},
+        {"cut inside the second body",
+         good.substr(0, good.size() - 5) + trailer(static_cast<int64_t>(good.size() - 5))},
+        {"bad records length", stubBytes + good + trailer(-1)},
+        {"bad first title length", stubBytes + "\xFF\xFF" + good + trailer(2)},
+        {"older layout", filler + good},
+    };
+    const std::vector<Note> old = {{"old", "old body"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(out, c.file);
+        const SelfExecContents read = readSelfExecutable(out, true);
+
+        writeCollection(base, old);
+        SelfExecImport imported;
+        importSelfExecutable(out, true, base, imported);
+        EXPECT_TRUE(imported.opened);
+        EXPECT_EQ(imported.found.fileSize, read.fileSize);
+        EXPECT_EQ(imported.found.magic, read.magic);
+        EXPECT_EQ(imported.found.hasTrailer, read.hasTrailer);
+        EXPECT_TRUE(imported.found.notes.empty()) << "written, not kept";
+        ASSERT_EQ(imported.found.failure.has_value(), read.failure.has_value());
+        if (read.failure) {
+            EXPECT_EQ(imported.found.failure->number, read.failure->number);
+            EXPECT_EQ(imported.found.failure->path, read.failure->path);
+        }
+        EXPECT_EQ(imported.notes, static_cast<int>(read.notes.size()));
+        const bool written = !(read.notes.empty() && read.failure);
+        EXPECT_EQ(imported.written, written);
+        const std::string importedInd = readFile(ind);
+        const std::string importedTxb = readFile(txb);
+
+        writeCollection(base, old);
+        if (written)
+            writeCollectionPair(base, read.notes);
+        EXPECT_EQ(importedInd, readFile(ind));
+        EXPECT_EQ(importedTxb, readFile(txb));
+        EXPECT_EQ(folderFiles(),
+                  (std::vector<std::string>{"Dravik", "Notes.exe", "Notes.ind", "Notes.txb"}));
+    }
+}
+
+TEST_F(SelfExecTest, ImportOfAMissingFileThrowsAndTouchesNothing) {
+    writeCollection(base, {{"old", "old body"}});
+    SelfExecImport imported;
+    EXPECT_THROW(importSelfExecutable(folder.file("absent"), true, base, imported), Failure);
+    EXPECT_FALSE(imported.opened);
+    EXPECT_EQ(readCollection(base), (std::vector<Note>{{"old", "old body"}}));
+}
+
+// --- Stopping through the progress -------------------------------------------
+
+/// 10,000 notes "n00000" ... with short bodies, so that each walk over
+/// them reports twice (every 4096 notes).
+std::vector<Note> manyNotes() {
+    std::vector<Note> notes;
+    for (int i = 0; i < 10000; ++i) {
+        char title[16];
+        std::snprintf(title, sizeof title, "n%05d", i);
+        notes.push_back({title, "body " + std::to_string(i)});
+    }
+    return notes;
+}
+
+TEST_F(SelfExecTest, StoppedExportRemovesItsOutput) {
+    const std::vector<Note> notes = manyNotes();
+    writeCollection(base, notes);
+    NoteStore store(base);
+    store.open();
+    {
+        CancellingProgress watching;
+        writeSelfExecutable(stub, out, store, nullptr, nullptr, watching);
+        EXPECT_EQ(watching.steps,
+                  (std::vector<std::pair<int64_t, int64_t>>{{4096, 10000}, {8192, 10000}}));
+        EXPECT_EQ(readBack(), notes);
+    }
+    for (int cancelAt : {1, 2}) {
+        SCOPED_TRACE(cancelAt);
+        CancellingProgress fromStore(cancelAt);
+        EXPECT_THROW(writeSelfExecutable(stub, out, store, nullptr, nullptr, fromStore), Cancelled);
+        EXPECT_EQ(static_cast<int>(fromStore.steps.size()), cancelAt);
+        EXPECT_FALSE(fs::exists(out));
+
+        CancellingProgress fromList(cancelAt);
+        EXPECT_THROW(writeSelfExecutable(stub, out, asRecords(notes), nullptr, nullptr, fromList),
+                     Cancelled);
+        EXPECT_FALSE(fs::exists(out));
+    }
+    EXPECT_EQ(readCollection(base), notes);
+}
+
+TEST_F(SelfExecTest, StoppedReadingGivesNoNotes) {
+    const std::vector<Note> notes = manyNotes();
+    writeSelfExecutable(stub, out, asRecords(notes), nullptr, nullptr);
+    const int64_t records =
+        static_cast<int64_t>(fs::file_size(out)) - static_cast<int64_t>(stubBytes.size()) - 8;
+    CancellingProgress watching;
+    EXPECT_EQ(readSelfExecutable(out, false, watching).notes, asRecords(notes));
+    // Bytes of records read, of all of them, at every 4096th note.
+    ASSERT_EQ(watching.steps.size(), 2u);
+    EXPECT_EQ(watching.steps[0].second, records);
+    EXPECT_GT(watching.steps[1].first, watching.steps[0].first);
+    EXPECT_LT(watching.steps[1].first, records);
+
+    CancellingProgress stopping(1);
+    EXPECT_THROW(readSelfExecutable(out, false, stopping), Cancelled);
+}
+
+TEST_F(SelfExecTest, StoppedWritingOfAPairLeavesTheOldPair) {
+    const std::vector<NoteRecord> notes = asRecords(manyNotes());
+    for (int cancelAt : {1, 2}) {
+        SCOPED_TRACE(cancelAt);
+        writeCollection(base, {{"old", "old body"}});
+        CancellingProgress stopping(cancelAt);
+        EXPECT_THROW(writeCollectionPair(base, notes, stopping), Cancelled);
+        EXPECT_EQ(readCollection(base), (std::vector<Note>{{"old", "old body"}}));
+        EXPECT_EQ(folderFiles(), (std::vector<std::string>{"Dravik", "Notes.ind", "Notes.txb"}));
+
+        // Import stops the same way.
+        writeSelfExecutable(stub, out, notes, nullptr, nullptr);
+        CancellingProgress importing(cancelAt);
+        SelfExecImport imported;
+        EXPECT_THROW(importSelfExecutable(out, false, base, imported, importing), Cancelled);
+        EXPECT_EQ(readCollection(base), (std::vector<Note>{{"old", "old body"}}));
+        fs::remove(out);
+        EXPECT_EQ(folderFiles(), (std::vector<std::string>{"Dravik", "Notes.ind", "Notes.txb"}));
+    }
+    CancellingProgress watching;
+    writeCollectionPair(base, notes, watching);
+    EXPECT_EQ(watching.steps,
+              (std::vector<std::pair<int64_t, int64_t>>{{4096, 10000}, {8192, 10000}}));
+    EXPECT_EQ(readCollection(base).size(), notes.size());
 }
 
 } // namespace
