@@ -15,10 +15,13 @@
 // line multiplies those lines with each run (the limit of ten holds per
 // line), and a zero-fill width may ask for two billion digits. Such inputs
 // are held to a small machine instead: inputs over 4 KB are skipped; the
-// work may write 2 MB in all (then the disk is full) and hold 16 MB of
-// memory, 4 MB in one piece (then memory runs out, which the generator must
-// report as failure 7). Work that churns through more than 200,000 pieces
-// of memory or 64 MB in all is cut off, and its outcome is not looked at.
+// work may write 2 MB in all and open 50 files for writing (then the disk is
+// full: on ext4 each output file emptied again costs a flush, and a note
+// that names one file in thousands of "??F==" lines takes seconds), and hold
+// 16 MB of memory, 4 MB in one piece (then memory runs out, which the
+// generator must report as failure 7). Work that churns through more than
+// 100,000 pieces of memory or 32 MB in all is cut off, and its outcome is
+// not looked at.
 // VELMORA_FUZZ_REPORT=1 prints what each input cost.
 //
 // Checks: no crash, leak or undefined behaviour; nothing escapes SaveFileAs
@@ -48,11 +51,12 @@ constexpr size_t kMaxNotes = 20;
 // Every seed holds less than 100 KB of memory and makes a few hundred
 // requests; the limits leave room for a hundred times as much.
 constexpr int64_t kWriteBudget = int64_t{2} << 20;
+constexpr int64_t kWriteOpens = 50;
 constexpr fuzz::AllocationLimits kLimits = {
     .memory = size_t{16} << 20,
     .piece = size_t{4} << 20,
-    .requests = 200000,
-    .bytes = size_t{64} << 20,
+    .requests = 100000,
+    .bytes = size_t{32} << 20,
 };
 
 std::vector<NoteRecord> notesOf(std::string_view data) {
@@ -98,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // paths may be relative to the one it was started in.
     const std::filesystem::path startFolder = std::filesystem::current_path();
     std::filesystem::current_path(fuzz::scratchFolder());
-    sandbox.resetBudget(kWriteBudget);
+    sandbox.setBudget(kWriteBudget, kWriteOpens);
     fuzz::armAllocationLimits(kLimits);
     GeneratorReport report;
     bool escaped = false;
@@ -108,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         escaped = true;
     }
     fuzz::disarmAllocationLimits();
-    sandbox.resetBudget(INT64_MAX);
+    sandbox.clearBudget();
     std::filesystem::current_path(startFolder);
 
     static const bool verbose = std::getenv("VELMORA_FUZZ_REPORT") != nullptr;

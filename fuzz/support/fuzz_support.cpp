@@ -95,6 +95,8 @@ void SandboxFileSystem::allow(const std::string &path) {
 
 FileSystem::Handle SandboxFileSystem::open(const std::string &path, OpenMode mode) {
     allow(path);
+    if (mode != OpenMode::Read && opens_-- <= 0)
+        throw failureFromErrno(ENOSPC);
     return platform::realFileSystem().open(path, mode);
 }
 
@@ -103,9 +105,9 @@ size_t SandboxFileSystem::readAt(Handle handle, int64_t offset, char *buffer, si
 }
 
 void SandboxFileSystem::write(Handle handle, std::string_view data) {
-    if (static_cast<int64_t>(data.size()) > budget_)
+    if (static_cast<int64_t>(data.size()) > bytes_)
         throw failureFromErrno(ENOSPC);
-    budget_ -= static_cast<int64_t>(data.size());
+    bytes_ -= static_cast<int64_t>(data.size());
     platform::realFileSystem().write(handle, data);
 }
 

@@ -48,14 +48,19 @@ std::string readBytes(const std::string &path);
 
 /// The real file system, limited to the scratch folder: a path outside it
 /// (any "/" in a relative path, or an absolute path not directly inside the
-/// folder) fails with EACCES and does not exist. Writes beyond `writeBudget` bytes in all fail
-/// with ENOSPC, as on a full disk. fsync does nothing.
+/// folder) fails with EACCES and does not exist. fsync does nothing. A
+/// budget, when set, bounds what one input may cost the disk: writes beyond
+/// its bytes, and opens for writing beyond its count, fail with ENOSPC as on
+/// a full disk (each open that empties a file with data forces ext4 to flush
+/// it, which costs about a millisecond).
 class SandboxFileSystem : public FileSystem {
 public:
-    explicit SandboxFileSystem(int64_t writeBudget = INT64_MAX) : budget_(writeBudget) {}
-
-    /// Gives a fresh budget of `writeBudget` bytes.
-    void resetBudget(int64_t writeBudget) { budget_ = writeBudget; }
+    /// Gives a fresh budget of `bytes` written and `opens` opens for writing.
+    void setBudget(int64_t bytes, int64_t opens) {
+        bytes_ = bytes;
+        opens_ = opens;
+    }
+    void clearBudget() { setBudget(INT64_MAX, INT64_MAX); }
 
     Handle open(const std::string &path, OpenMode mode) override;
     size_t readAt(Handle handle, int64_t offset, char *buffer, size_t count) override;
@@ -71,7 +76,8 @@ public:
 private:
     static bool inside(const std::string &path);
     static void allow(const std::string &path);
-    int64_t budget_;
+    int64_t bytes_ = INT64_MAX;
+    int64_t opens_ = INT64_MAX;
 };
 
 /// Answers every question with No (Cancel where there is no No), every
