@@ -16,6 +16,7 @@
 
 #include "base/dialogs.h"
 #include "base/failure.h"
+#include "base/progress.h"
 #include "store/collection_name.h"
 #include "store/note_store.h"
 #include "store/run_log.h"
@@ -192,10 +193,10 @@ private:
     void showNote(int pos);
 
     void createSaveMenu();
-    void SaveFileTextAll(const Text &name);
-    void SaveFileExe(const Text &name);
+    void SaveFileTextAll(const Text &name, Progress &progress);
+    void SaveFileExe(const Text &name, Progress &progress);
     /// Runs the shown note through the generator (S/F).
-    void SaveFileAs();
+    void SaveFileAs(Progress &progress);
 
     // The text tools (frm_main_tools.cpp).
     void createConvertMenu();

@@ -7,6 +7,7 @@
 #include "texttools/win1250.h"
 #include "ui/note_list_model.h"
 #include "ui/note_text_area.h"
+#include "ui/qt_progress.h"
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"
 
@@ -253,7 +254,18 @@ void FrmMain::cmdPack_Click() {
     activeTextArea()->setText("Wait...");
     repaint();
     const int remembered = selectedPosition();
-    changeStore([this] { store_->Pack(); });
+    {
+        // Cancel stops Pack only before it swaps any file; the pair is then
+        // as it was, and the list is read from it again.
+        ui::QtProgress progress(this, "Packing the collection...");
+        changeStore([&] {
+            try {
+                store_->Pack(progress);
+            } catch (const Cancelled &) {
+                store_->LoadIndex();
+            }
+        });
+    }
     activeTextArea()->setText({});
     textChanged_ = false;
     currentIndex_ = remembered;

@@ -9,6 +9,7 @@
 #include "store/self_exec.h"
 #include "texttools/win1250.h"
 #include "ui/note_text_area.h"
+#include "ui/qt_progress.h"
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"
 
@@ -84,6 +85,7 @@ void FrmMain::SaveFile() {
             return;
     }
     const std::string path = win1250ToUtf8(name);
+    ui::QtProgress progress(this, "Exporting...");
     try {
         switch (saveChoice_) {
         case kChoiceText:
@@ -93,18 +95,21 @@ void FrmMain::SaveFile() {
             saveUnicodeNote(path, activeTextArea()->text());
             break;
         case kChoiceExe:
-            SaveFileExe(name);
+            SaveFileExe(name, progress);
             break;
         case kChoiceTextAll:
-            SaveFileTextAll(name);
+            SaveFileTextAll(name, progress);
             break;
         case kChoiceUnicodeAll:
-            saveUnicodeAll(path, *store_, collectionName_, clock_->generalDateTime(clock_->now()));
+            saveUnicodeAll(path, *store_, collectionName_, clock_->generalDateTime(clock_->now()),
+                           progress);
             break;
         case kChoiceFile:
-            SaveFileAs();
+            SaveFileAs(progress);
             return; // the generator takes its output names from the note
         }
+    } catch (const Cancelled &) {
+        return; // stopped by the user; the partial output is gone
     } catch (const Failure &f) {
         dialogs_.message(f.message() + "\n" + name, MessageIcon::Exclamation);
         return;
@@ -112,28 +117,28 @@ void FrmMain::SaveFile() {
     lastExportFile_ = name;
 }
 
-void FrmMain::SaveFileAs() {
+void FrmMain::SaveFileAs(Progress &progress) {
     RunLog log = runLog();
     Generator generator(*store_, dialogs_, *clock_, log, keepWorkFiles_);
-    const GeneratorReport report = generator.SaveFileAs(activeTextArea()->text());
+    const GeneratorReport report = generator.SaveFileAs(activeTextArea()->text(), progress);
     if (report.outcome != GeneratorReport::Outcome::Finished)
         return;
     lblStatus->setText(ui::toQString(report.caption()));
     ui::setBackColor(lblStatus, ui::rgb(report.color()));
 }
 
-void FrmMain::SaveFileTextAll(const Text &name) {
+void FrmMain::SaveFileTextAll(const Text &name, Progress &progress) {
     if (PossiblySaveText())
         return;
     try {
         velmora::SaveFileTextAll(win1250ToUtf8(name), *store_, collectionName_,
-                                 clock_->generalDateTime(clock_->now()));
+                                 clock_->generalDateTime(clock_->now()), progress);
     } catch (const Failure &f) {
         dialogs_.message(f.message() + "\n" + name, MessageIcon::Exclamation);
     }
 }
 
-void FrmMain::SaveFileExe(const Text &name) {
+void FrmMain::SaveFileExe(const Text &name, Progress &progress) {
     const std::string stub = joinPath(ui::toNativePath(programFolder_), "Dravik");
     if (!fileExists(stub)) {
         dialogs_.message(utf8ToWin1250(stub) + "\nmissing", MessageIcon::Exclamation);
@@ -150,7 +155,7 @@ void FrmMain::SaveFileExe(const Text &name) {
                                               ? "\nBytes above 32000 ignored."
                                               : "\nTitle bytes above 32767 ignored."));
             },
-            &current);
+            &current, progress);
     } catch (const Failure &f) {
         dialogs_.message(f.message() + "\n" + current, MessageIcon::Exclamation);
     }

@@ -3,6 +3,7 @@
 
 #include "store/note_search.h"
 #include "ui/note_text_area.h"
+#include "ui/qt_progress.h"
 #include "ui/text_bridge.h"
 
 namespace velmora::editor {
@@ -17,12 +18,17 @@ void FrmMain::txtSearch_Enter() {
     if (from >= store_->index().count())
         from = 0;
     SearchHit hit;
-    try {
-        InputFile body(store_->txbPath());
-        hit = searchBodies(*store_, body, s, from);
-    } catch (const Failure &f) {
-        showFailure(f);
-        return;
+    {
+        ui::QtProgress progress(this, "Searching all notes...");
+        try {
+            InputFile body(store_->txbPath());
+            hit = searchBodies(*store_, body, s, from, progress);
+        } catch (const Failure &f) {
+            showFailure(f);
+            return;
+        }
+        if (progress.dialog().wasCanceled())
+            return; // stopped by the user: nothing found, nothing to say
     }
     if (hit.position < 0) {
         dialogs_.message("String:\n" + s + "\nNot found");
