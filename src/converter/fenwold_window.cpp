@@ -5,6 +5,7 @@
 #include "texttools/win1250.h"
 #include "ui/note_text_area.h"
 #include "ui/notes_browser.h"
+#include "ui/qt_progress.h"
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"
 
@@ -76,7 +77,10 @@ void FenwoldWindow::LoadFile() {
     }
     SelfExecContents contents;
     try {
-        contents = readSelfExecutable(sourcePath_, true);
+        ui::QtProgress progress(this, "Loading the notes...");
+        contents = readSelfExecutable(sourcePath_, true, progress);
+    } catch (const Cancelled &) {
+        return; // stopped by the user: the list stays as it was
     } catch (const Failure &f) {
         dialogs_.message(f.message(), MessageIcon::Exclamation);
         return;
@@ -106,7 +110,10 @@ void FenwoldWindow::mnuSave_Click() {
         return;
     lastSaveName_ = win1250ToUtf8(answer);
     try {
-        writeCollectionPair(lastSaveName_, browser->notes());
+        ui::QtProgress progress(this, "Saving the notes...");
+        writeCollectionPair(lastSaveName_, browser->notes(), progress);
+    } catch (const Cancelled &) {
+        // Stopped before any file was replaced: the old pair, if any, stays.
     } catch (const Failure &f) {
         dialogs_.message(f.message(), MessageIcon::Exclamation);
     }
