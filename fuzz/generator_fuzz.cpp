@@ -18,10 +18,10 @@
 // work may write 2 MB in all and open 50 files for writing (then the disk is
 // full: on ext4 each output file emptied again costs a flush, and a note
 // that names one file in thousands of "??F==" lines takes seconds), and hold
-// 16 MB of memory, 4 MB in one piece (then memory runs out, which the
+// 8 MB of memory, 2 MB in one piece (then memory runs out, which the
 // generator must report as failure 7). Work that churns through more than
-// 100,000 pieces of memory or 32 MB in all is cut off, and its outcome is
-// not looked at.
+// 20,000 pieces of memory or 16 MB in all is cut off, and its outcome is not
+// looked at.
 // VELMORA_FUZZ_REPORT=1 prints what each input cost.
 //
 // Checks: no crash, leak or undefined behaviour; nothing escapes SaveFileAs
@@ -48,15 +48,15 @@ namespace {
 
 constexpr size_t kMaxInput = 4096;
 constexpr size_t kMaxNotes = 20;
-// Every seed holds less than 100 KB of memory and makes a few hundred
-// requests; the limits leave room for a hundred times as much.
+// Every seed holds less than 100 KB of memory and makes at most 310
+// requests; the limits leave room for some sixty times as much.
 constexpr int64_t kWriteBudget = int64_t{2} << 20;
 constexpr int64_t kWriteOpens = 50;
 constexpr fuzz::AllocationLimits kLimits = {
-    .memory = size_t{16} << 20,
-    .piece = size_t{4} << 20,
-    .requests = 100000,
-    .bytes = size_t{32} << 20,
+    .memory = size_t{8} << 20,
+    .piece = size_t{2} << 20,
+    .requests = 20000,
+    .bytes = size_t{16} << 20,
 };
 
 std::vector<NoteRecord> notesOf(std::string_view data) {

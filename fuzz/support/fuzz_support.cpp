@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdlib.h>
+#include <unistd.h>
 
 namespace velmora::fuzz {
 namespace {
@@ -97,6 +98,10 @@ FileSystem::Handle SandboxFileSystem::open(const std::string &path, OpenMode mod
     allow(path);
     if (mode != OpenMode::Read && opens_-- <= 0)
         throw failureFromErrno(ENOSPC);
+    // A new file in place of the old one reads the same, and spares ext4's
+    // flush of a file emptied by truncation.
+    if (mode == OpenMode::Truncate)
+        ::unlink(path.c_str());
     return platform::realFileSystem().open(path, mode);
 }
 
@@ -122,6 +127,9 @@ void SandboxFileSystem::close(Handle handle) {
 void SandboxFileSystem::rename(const std::string &from, const std::string &to) {
     allow(from);
     allow(to);
+    // Likewise for ext4's flush of a file renamed over another.
+    if (platform::realFileSystem().exists(from))
+        ::unlink(to.c_str());
     platform::realFileSystem().rename(from, to);
 }
 

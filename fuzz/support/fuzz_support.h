@@ -48,11 +48,12 @@ std::string readBytes(const std::string &path);
 
 /// The real file system, limited to the scratch folder: a path outside it
 /// (any "/" in a relative path, or an absolute path not directly inside the
-/// folder) fails with EACCES and does not exist. fsync does nothing. A
-/// budget, when set, bounds what one input may cost the disk: writes beyond
-/// its bytes, and opens for writing beyond its count, fail with ENOSPC as on
-/// a full disk (each open that empties a file with data forces ext4 to flush
-/// it, which costs about a millisecond).
+/// folder) fails with EACCES and does not exist. fsync does nothing, and a
+/// file to be emptied or renamed over is unlinked first (the same contents
+/// come out, without the flush that ext4 makes in both cases, a millisecond
+/// or more each). A budget, when set, bounds what one input may cost the
+/// disk: writes beyond its bytes, and opens for writing beyond its count,
+/// fail with ENOSPC as on a full disk.
 class SandboxFileSystem : public FileSystem {
 public:
     /// Gives a fresh budget of `bytes` written and `opens` opens for writing.
