@@ -262,8 +262,8 @@ void NoteStore::remove(int pos) {
 void NoteStore::Pack(PackStop stop, Progress &progress) {
     reloadingOnFailure([&] {
         finishHalfDonePack(*this);
+        std::vector<IndexEntry> packed;
         const bool swapped = swapInNewPair(*this, stop, [&](OutputFile &out) {
-            std::vector<IndexEntry> packed;
             packed.reserve(static_cast<size_t>(index_.count()));
             InputFile body(txbPath_);
             // Bodies that lie back to back come in one read; a long body
@@ -292,8 +292,22 @@ void NoteStore::Pack(PackStop stop, Progress &progress) {
             out.write(buffer);
             return indexText(packed);
         });
-        if (swapped)
+        if (!swapped)
+            return;
+        // The index file now holds exactly the packed entries, in list
+        // order: they are loaded from memory rather than read and parsed
+        // again. A title holding a CR, which the file's lines would split,
+        // is the one case where the file tells otherwise.
+        const bool linesHoldTheirTitles =
+            std::none_of(packed.begin(), packed.end(),
+                         [](const IndexEntry &e) { return e.title.find('\r') != Text::npos; });
+        if (!linesHoldTheirTitles) {
             LoadIndex();
+            return;
+        }
+        recordStamps();
+        index_.clear();
+        index_.addAll(std::move(packed));
     });
 }
 

@@ -173,8 +173,8 @@ namespace {
 
 TEST(FindBytes, GivesWhatStringViewFindGives) {
     struct Row {
-        std::string_view text;
-        std::string_view s;
+        std::string text;
+        std::string s;
     };
     const std::string longText = std::string(40, 'a') + "needle" + std::string(40, 'b') + "x";
     const Row rows[] = {
@@ -194,7 +194,7 @@ TEST(FindBytes, GivesWhatStringViewFindGives) {
         {longText, "needle"},
         {longText, "x"},
         {longText, "bx"},
-        {longText, std::string_view(longText).substr(30, 30)},
+        {longText, longText.substr(30, 30)},
         {longText, longText},
         // Found at the very end, where the steps end and the rest is
         // looked at byte by byte.
@@ -202,12 +202,12 @@ TEST(FindBytes, GivesWhatStringViewFindGives) {
         {std::string(32, '.') + "end", "end"},
         {std::string(33, '.') + "end", "end"},
         // Every byte value, NUL and the Polish letters included.
-        {std::string_view("a\0b\xB9\xFF\x80zz", 8), std::string_view("\0b\xB9", 3)},
-        {std::string_view("a\0b\xB9\xFF\x80zz", 8), "\xFF\x80"},
+        {std::string("a\0b\xB9\xFF\x80zz", 8), std::string("\0b\xB9", 3)},
+        {std::string("a\0b\xB9\xFF\x80zz", 8), "\xFF\x80"},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(testing::Message() << '"' << r.s << "\" in \"" << r.text << '"');
-        EXPECT_EQ(findBytes(r.text, r.s), r.text.find(r.s));
+        EXPECT_EQ(findBytes(r.text, r.s), std::string_view(r.text).find(r.s));
     }
 }
 

@@ -324,6 +324,33 @@ TEST_F(PackTest, AHalfDonePackIsFollowedAndFinishedByTheNextChange) {
     EXPECT_EQ(folderFiles(), pairOnly());
 }
 
+// After Pack the list is what the new index file says, also for titles
+// that a line of the file cannot hold as they are.
+TEST_F(PackTest, AfterPackTheListReadsAsTheNewIndexFile) {
+    const Text titles[] = {"plain", "with\nLF", "with\rCR", " blanks ", ""};
+    for (const Text &odd : titles) {
+        SCOPED_TRACE(testing::Message() << '"' << odd << '"');
+        writeCollection(base, {{"b", "bee"}, {"a", "ant"}});
+        NoteStore store(base);
+        store.open();
+        store.saveAsNew("odd body", odd);
+        store.saveInPlace(0, "ant again"); // an unused body to drop
+        store.Pack();
+        std::vector<Text> listed;
+        for (int pos = 0; pos < store.index().count(); ++pos)
+            listed.push_back(store.index().titleAt(pos));
+        NoteStore reopened(base);
+        reopened.open();
+        std::vector<Text> fromFile;
+        for (int pos = 0; pos < reopened.index().count(); ++pos)
+            fromFile.push_back(reopened.index().titleAt(pos));
+        EXPECT_EQ(listed, fromFile);
+        EXPECT_EQ(readNotes(store), readNotes(reopened));
+        EXPECT_EQ(store.index().usedBytes(), reopened.index().usedBytes());
+        EXPECT_FALSE(store.changedOnDisk());
+    }
+}
+
 // A collection of 10,000 notes, each saved twice, so that Pack reports
 // twice on the way (every 4096 notes).
 class PackProgressTest : public PackTest {
