@@ -1,15 +1,17 @@
-#include <cstdlib>
 // Opening, reading and saving a collection of 100,000 notes, in the store
 // and in the editor's window (offscreen).
 //
-// A deterministic collection (Polish-like titles in Windows-1250, an index
-// file of about 3 MB) is generated once in a temporary folder. The peer reads
-// that index with std::ifstream and sorts its titles with a plain
-// case-insensitive compare; NoteStore::open() with the first note's body is
-// measured against it, and the report ends with their ratio. The saves
-// measure one append (saveAsNew) and one append plus a rewrite of the index
-// (saveInPlace), each made durable.
+// The collection (Polish-like titles in Windows-1250, an index file of about
+// 3 MB) is bench_data's Index collection: read from the folder that
+// --data=FOLDER names (bench/run's cache), or generated once in a temporary
+// folder. The peer reads that index with std::ifstream and sorts its titles
+// with a plain case-insensitive compare; NoteStore::open() with the first
+// note's body is measured against it, and the report ends with their ratio.
+// The saves measure one append (saveAsNew) and one append plus a rewrite of
+// the index (saveInPlace), each made durable, on copies in a temporary
+// folder.
 #include "base/file_util.h"
+#include "bench_data.h"
 #include "editor/frm_main.h"
 #include "store/note_store.h"
 #include "ui/note_text_area.h"
@@ -21,6 +23,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -35,20 +39,30 @@ using velmora::IndexEntry;
 using velmora::NoteStore;
 using velmora::Text;
 
-constexpr int kNotes = 100'000;
+constexpr int kNotes = velmora::bench::kNotes;
+
+// The folder given with --data=, empty for none.
+std::string dataFolder;
 
 class Collection {
 public:
     Collection() {
         std::random_device seed;
-        folder_ = fs::temp_directory_path() / ("velmora-bench-" + std::to_string(seed()));
-        fs::create_directories(folder_);
-        base_ = (folder_ / "Notes").string();
-        generate();
+        scratch_ = fs::temp_directory_path() / ("velmora-bench-" + std::to_string(seed()));
+        fs::create_directories(scratch_);
+        if (dataFolder.empty()) {
+            base_ = (scratch_ / "Index").string();
+            velmora::bench::writeIndexCollection(base_);
+        } else {
+            base_ = (fs::path(dataFolder) / "Index").string();
+        }
+        benchmark::AddCustomContext("notes", std::to_string(kNotes));
+        benchmark::AddCustomContext("index bytes", std::to_string(fs::file_size(ind())));
+        benchmark::AddCustomContext("body bytes", std::to_string(fs::file_size(base_ + ".txb")));
     }
     ~Collection() {
         std::error_code ec;
-        fs::remove_all(folder_, ec);
+        fs::remove_all(scratch_, ec);
     }
 
     const std::string &base() const { return base_; }
@@ -56,53 +70,14 @@ public:
 
     /// A copy of the collection that a benchmark may change.
     std::string scratchCopy(const std::string &name) const {
-        const std::string copy = (folder_ / name).string();
+        const std::string copy = (scratch_ / name).string();
         for (const char *ext : {".ind", ".txb"})
             fs::copy_file(base_ + ext, copy + ext, fs::copy_options::overwrite_existing);
         return copy;
     }
 
 private:
-    void generate() {
-        // Syllables with the Polish letters of Windows-1250 in both cases,
-        // so that the sort meets them often.
-        static const char *const syllables[] = {
-            "prz",      "sz",   "cz",   "ch",    "rz",   "ka",   "to", "\xB3\xF3", "\xB9",
-            "\xEA",     "\x9C", "\xBF", "\x9F",  "\xE6", "\xF1", "ma", "no",       "wie",
-            "\xA3\xF3", "\x8C", "\xAF", "\xA5",  "Ka",   "Mi",   "do", "la",       "gr",
-            "zy",       "wa",   "mo",   "\xB3y", "si",   "pi",   "ro", "be",       "St",
-        };
-        std::mt19937 rng(20261213);
-        auto word = [&] {
-            Text w;
-            for (int n = 2 + static_cast<int>(rng() % 3); n > 0; --n)
-                w += syllables[rng() % std::size(syllables)];
-            return w;
-        };
-        Text pattern;
-        for (int i = 0; i < 600; ++i)
-            pattern += static_cast<char>(i % 7 == 6 ? '\r' : i % 7 == 0 ? '\n' : 'a' + i % 26);
-
-        std::ofstream index(ind(), std::ios::binary | std::ios::trunc);
-        std::ofstream body(base_ + ".txb", std::ios::binary | std::ios::trunc);
-        int64_t offset = 0;
-        for (int i = 0; i < kNotes; ++i) {
-            Text title = word();
-            for (int n = static_cast<int>(rng() % 4); n > 0; --n)
-                title += ' ' + word();
-            const int64_t length = 40 + static_cast<int64_t>(rng() % 400);
-            index << velmora::formatIndexLine({offset, length, title});
-            body.write(pattern.data() + rng() % 100, length);
-            offset += length;
-        }
-        index.close();
-        body.close();
-        benchmark::AddCustomContext("notes", std::to_string(kNotes));
-        benchmark::AddCustomContext("index bytes", std::to_string(fs::file_size(ind())));
-        benchmark::AddCustomContext("body bytes", std::to_string(fs::file_size(base_ + ".txb")));
-    }
-
-    fs::path folder_;
+    fs::path scratch_;
     std::string base_;
 };
 
@@ -232,6 +207,15 @@ private:
 } // namespace
 
 int main(int argc, char **argv) {
+    // --data=FOLDER is ours; every other argument is Google Benchmark's.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--data=", 7) == 0)
+            dataFolder = argv[i] + 7;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
