@@ -2,6 +2,7 @@
 
 #include "base/read_number.h"
 
+#include <charconv>
 #include <string>
 
 namespace velmora {
@@ -39,20 +40,26 @@ std::optional<IndexEntry> parseIndexLine(std::string_view line) {
 }
 
 Text formatIndexLine(const IndexEntry &entry) {
-    const std::string offset = std::to_string(entry.offset);
-    const std::string length = std::to_string(entry.length);
     Text line;
-    line.reserve(offset.size() + length.size() + entry.title.size() + 4);
-    line += offset;
+    formatIndexLineInto(line, entry);
+    return line;
+}
+
+void formatIndexLineInto(Text &out, const IndexEntry &entry) {
+    char number[24];
+    auto appendNumber = [&](int64_t value) {
+        const auto end = std::to_chars(number, number + sizeof number, value).ptr;
+        out.append(number, static_cast<size_t>(end - number));
+    };
+    appendNumber(entry.offset);
     // The length is a number field with a blank behind it. A negative length
     // (only ever read from a damaged index) also keeps the blank in front, so
     // that its line still reads back as the same entry after a rewrite.
-    line += ' ';
-    line += length;
-    line += ' ';
-    line += entry.title;
-    line += kCrLf;
-    return line;
+    out += ' ';
+    appendNumber(entry.length);
+    out += ' ';
+    out += entry.title;
+    out += kCrLf;
 }
 
 } // namespace velmora

@@ -27,4 +27,8 @@ std::optional<IndexEntry> parseIndexLine(std::string_view line);
 /// blank, the title.
 Text formatIndexLine(const IndexEntry &entry);
 
+/// Appends formatIndexLine(entry) to `out`, for writing many lines without a
+/// string for each.
+void formatIndexLineInto(Text &out, const IndexEntry &entry);
+
 } // namespace velmora

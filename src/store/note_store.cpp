@@ -27,9 +27,13 @@ std::vector<IndexEntry> readIndexFile(const std::string &path) {
 }
 
 Text indexText(const std::vector<IndexEntry> &entries) {
-    Text text;
+    size_t size = 0;
     for (const IndexEntry &entry : entries)
-        text += formatIndexLine(entry);
+        size += entry.title.size() + 24; // two numbers of up to ten digits, blanks, CR LF
+    Text text;
+    text.reserve(size);
+    for (const IndexEntry &entry : entries)
+        formatIndexLineInto(text, entry);
     return text;
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace velmora {
 namespace {
 
@@ -91,6 +93,25 @@ TEST(FormatIndexLine, WritesOffsetSignedLengthAndTitle) {
         EXPECT_EQ(formatIndexLine(entry), line);
         EXPECT_EQ(parseIndexLine(line.substr(0, line.size() - 2)), entry) << line;
     }
+}
+
+TEST(FormatIndexLine, WritesEvery64BitNumberAndAppendsInto) {
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    EXPECT_EQ(formatIndexLine({kMin, kMax, "m"}), "-9223372036854775808 9223372036854775807 m\r\n");
+    EXPECT_EQ(formatIndexLine({kMax, -1, ""}), "9223372036854775807 -1 \r\n");
+
+    // Lines appended one after another give the lines one by one.
+    Text lines = "kept\r\n";
+    const IndexEntry entries[] = {{0, 5, "a"}, {5, 0, "b c"}, {kMax, kMin, "\xB9"}};
+    Text expected = lines;
+    for (const IndexEntry &e : entries) {
+        formatIndexLineInto(lines, e);
+        expected += formatIndexLine(e);
+    }
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(lines,
+              "kept\r\n0 5 a\r\n5 0 b c\r\n9223372036854775807 -9223372036854775808 \xB9\r\n");
 }
 
 TEST(IndexLine, RoundTripsEveryTitleByte) {
