@@ -85,10 +85,14 @@ void NoteIndex::clear() {
 void NoteIndex::addAll(std::vector<IndexEntry> entries) {
     const size_t oldItems = order_.size();
     const int firstNumber = entryCount() + 1;
-    entries_.reserve(entries_.size() + entries.size());
     order_.reserve(order_.size() + entries.size());
-    for (IndexEntry &entry : entries)
-        entries_.push_back(std::move(entry));
+    if (entries_.empty()) {
+        entries_ = std::move(entries); // loading a whole index: no entry moved one by one
+    } else {
+        entries_.reserve(entries_.size() + entries.size());
+        for (IndexEntry &entry : entries)
+            entries_.push_back(std::move(entry));
+    }
     for (int n = firstNumber; n <= entryCount(); ++n)
         order_.push_back(n);
 
