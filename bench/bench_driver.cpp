@@ -54,7 +54,7 @@ struct Options {
     fs::path bin;
     fs::path data;
     fs::path work;
-    int runs = 7;
+    int runs = 9;
 };
 
 // --- processes -----------------------------------------------------------------
