@@ -92,7 +92,8 @@ public:
     void remove(int pos);
 
     /// Writes the live bodies in list order to a new body file and the index
-    /// to match, then swaps both into place and loads the index again.
+    /// to match, then swaps both into place; the list is then what the new
+    /// index file says (taken from memory unless a title holds a CR).
     /// `progress` hears the notes copied every few thousand notes or few
     /// megabytes. When it asks to stop (only while the bodies are copied,
     /// before anything is renamed), the packed files are removed, the pair
