@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <random>
 #include <stdexcept>
+#include <unistd.h>
 #include <vector>
 
 namespace velmora::bench {
@@ -114,46 +116,56 @@ private:
     std::vector<Text> words_;
 };
 
-/// A file written a megabyte at a time, as Pack and the exports write
-/// theirs. How a file was written shapes its pages in the system's cache
-/// (small writes leave small pages, which every later read pays for), and
-/// a body file that was packed, or read back from disk, has large ones.
+/// A file written a megabyte at a time, as Pack writes a packed body file.
+/// How a file was written shapes its pages in the system's cache (a file
+/// written in small or unaligned pieces keeps small pages, which every
+/// later read pays for), and a packed body file, or one read back from
+/// disk, has large ones.
 class ChunkedFile {
 public:
     explicit ChunkedFile(std::string path)
-        : path_(std::move(path)), file_(std::fopen(path_.c_str(), "wb")) {
-        if (!file_)
+        : path_(std::move(path)), fd_(::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)) {
+        if (fd_ < 0)
             throw std::runtime_error("cannot write " + path_);
         buffer_.reserve(kChunk * 2);
     }
     ~ChunkedFile() {
-        if (file_)
-            std::fclose(file_);
+        if (fd_ >= 0)
+            ::close(fd_);
     }
     ChunkedFile &operator<<(std::string_view data) {
         buffer_ += data;
-        if (buffer_.size() >= kChunk)
-            flush();
+        if (buffer_.size() >= kChunk) {
+            // Whole megabytes only, so that every write starts on a
+            // megabyte of the file.
+            const size_t whole = buffer_.size() / kChunk * kChunk;
+            writeOut(std::string_view(buffer_).substr(0, whole));
+            buffer_.erase(0, whole);
+        }
         return *this;
     }
     void close() {
-        flush();
-        const bool ok = std::fclose(file_) == 0;
-        file_ = nullptr;
-        if (!ok)
+        writeOut(buffer_);
+        buffer_.clear();
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0)
             throw std::runtime_error("cannot write " + path_);
     }
 
 private:
     static constexpr size_t kChunk = size_t{1} << 20;
-    void flush() {
-        if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
-            throw std::runtime_error("cannot write " + path_);
-        buffer_.clear();
+    void writeOut(std::string_view data) {
+        while (!data.empty()) {
+            const ssize_t n = ::write(fd_, data.data(), data.size());
+            if (n <= 0)
+                throw std::runtime_error("cannot write " + path_);
+            data.remove_prefix(static_cast<size_t>(n));
+        }
     }
 
     std::string path_;
-    std::FILE *file_;
+    int fd_;
     std::string buffer_;
 };
 

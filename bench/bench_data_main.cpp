@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Change it whenever a generator changes, so that old files are made anew.
-constexpr const char *kStamp = "velmora bench data 2: 200 MiB text, 200 MiB worn, 50 MiB utf8\n";
+constexpr const char *kStamp = "velmora bench data 3: 200 MiB text, 200 MiB worn, 50 MiB utf8\n";
 constexpr int64_t kMiB = int64_t{1} << 20;
 
 bool upToDate(const fs::path &stamp) {
