@@ -88,6 +88,39 @@ void OutputFile::close() {
     namingFile(path_, [&] { fileSystem().close(handle_); });
 }
 
+BufferedOutputFile::BufferedOutputFile(const std::string &path)
+    : path_(path), file_(path, FileSystem::OpenMode::Truncate) {
+    buffer_.reserve(kChunk * 2);
+}
+
+void BufferedOutputFile::write(std::string_view data) {
+    buffer_ += data;
+    if (buffer_.size() >= kChunk)
+        flush();
+}
+
+void BufferedOutputFile::writeDirect(std::string_view data) {
+    flush();
+    file_.write(data);
+}
+
+void BufferedOutputFile::close() {
+    flush();
+    file_.close();
+}
+
+void BufferedOutputFile::discard() {
+    file_.close();
+    namingFile(path_, [&] { fileSystem().remove(path_); });
+}
+
+void BufferedOutputFile::flush() {
+    if (buffer_.empty())
+        return;
+    file_.write(buffer_);
+    buffer_.clear();
+}
+
 Text readWholeFile(const std::string &path) {
     InputFile in(path);
     return in.readAt(0, in.size());

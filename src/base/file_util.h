@@ -74,6 +74,29 @@ private:
     int64_t writtenBack_ = 0;
 };
 
+/// A new file written in pieces of about a megabyte, so that many small
+/// writes cost few system calls. close() writes what is buffered; discard()
+/// drops it and removes the file.
+class BufferedOutputFile {
+public:
+    static constexpr size_t kChunk = size_t{1} << 20;
+
+    explicit BufferedOutputFile(const std::string &path);
+
+    void write(std::string_view data);
+    /// Writes `data` at once, after what is buffered.
+    void writeDirect(std::string_view data);
+    void close();
+    void discard();
+
+private:
+    void flush();
+
+    std::string path_;
+    OutputFile file_;
+    Text buffer_;
+};
+
 /// The whole contents of `path`; throws Failure.
 Text readWholeFile(const std::string &path);
 

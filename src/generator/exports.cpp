@@ -9,48 +9,10 @@
 namespace velmora {
 namespace {
 
-// Output is gathered into pieces of about this size before each write.
-constexpr size_t kWriteChunk = size_t{1} << 20;
-
-/// Writes what it is given in large pieces, so that a collection of many
-/// small notes costs few system calls.
-class BufferedOutput {
-public:
-    explicit BufferedOutput(const std::string &path)
-        : path_(path), file_(path, FileSystem::OpenMode::Truncate) {
-        buffer_.reserve(kWriteChunk * 2);
-    }
-
-    void write(std::string_view data) {
-        buffer_ += data;
-        if (buffer_.size() >= kWriteChunk)
-            flush();
-    }
-    void close() {
-        flush();
-        file_.close();
-    }
-    /// Closes the file without writing what is buffered and removes it.
-    void discard() {
-        file_.close();
-        namingFile(path_, [&] { fileSystem().remove(path_); });
-    }
-
-private:
-    void flush() {
-        file_.write(buffer_);
-        buffer_.clear();
-    }
-
-    std::string path_;
-    OutputFile file_;
-    Text buffer_;
-};
-
 /// Writes the all-notes layout, each piece passed through `convert`; the
 /// bodies are read in large chunks where they lie in list order.
 template <class Convert>
-void writeAllNotes(BufferedOutput &out, const NoteStore &store, const Text &collectionName,
+void writeAllNotes(BufferedOutputFile &out, const NoteStore &store, const Text &collectionName,
                    const Text &dateTime, Progress &progress, Convert convert) {
     InputFile body(store.txbPath());
     out.write(convert(exportHeaderLine(collectionName, dateTime)));
@@ -101,14 +63,14 @@ void saveTextFile(const std::string &path, std::string_view text) {
 
 void SaveFileTextAll(const std::string &path, const NoteStore &store, const Text &collectionName,
                      const Text &dateTime, Progress &progress) {
-    BufferedOutput out(path);
+    BufferedOutputFile out(path);
     writeAllNotes(out, store, collectionName, dateTime, progress,
                   [](std::string_view s) { return s; });
     out.close();
 }
 
 void saveUnicodeNote(const std::string &path, std::string_view text) {
-    BufferedOutput out(path);
+    BufferedOutputFile out(path);
     out.write("\xFF\xFE");
     out.write(ConvertToUniCode(text));
     out.write(ConvertToUniCode("\r\n"));
@@ -117,7 +79,7 @@ void saveUnicodeNote(const std::string &path, std::string_view text) {
 
 void saveUnicodeAll(const std::string &path, const NoteStore &store, const Text &collectionName,
                     const Text &dateTime, Progress &progress) {
-    BufferedOutput out(path);
+    BufferedOutputFile out(path);
     out.write("\xFF\xFE");
     writeAllNotes(out, store, collectionName, dateTime, progress,
                   [](std::string_view s) { return ConvertToUniCode(s); });

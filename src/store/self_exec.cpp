@@ -56,48 +56,6 @@ int32_t readInt32(std::string_view bytes) {
     return static_cast<int32_t>(v);
 }
 
-/// The output file, written in large pieces.
-class BufferedOutput {
-public:
-    explicit BufferedOutput(const std::string &path)
-        : path_(path), file_(path, FileSystem::OpenMode::Truncate) {
-        buffer_.reserve(kChunk * 2);
-    }
-
-    /// Writes `data` at once, after what is buffered (for the stub, which is
-    /// copied in one write).
-    void writeDirect(std::string_view data) {
-        flush();
-        file_.write(data);
-    }
-    void write(std::string_view data) {
-        buffer_ += data;
-        if (buffer_.size() >= kChunk)
-            flush();
-    }
-    void close() {
-        flush();
-        file_.close();
-    }
-    /// Closes the file without writing what is buffered and removes it.
-    void discard() {
-        file_.close();
-        namingFile(path_, [&] { fileSystem().remove(path_); });
-    }
-
-private:
-    void flush() {
-        if (buffer_.empty())
-            return;
-        file_.write(buffer_);
-        buffer_.clear();
-    }
-
-    std::string path_;
-    OutputFile file_;
-    Text buffer_;
-};
-
 using CutReport = std::function<void(const Text &title, RecordCut cut)>;
 
 /// The writer shared by both sources of notes: `count` notes, the title of
@@ -114,7 +72,7 @@ void writeRecords(const std::string &stubPath, const std::string &outPath, int c
         if (fileSystem().exists(outPath))
             fileSystem().remove(outPath);
     });
-    BufferedOutput out(outPath);
+    BufferedOutputFile out(outPath);
     out.writeDirect(readWholeFile(stubPath));
 
     ProgressPacer pacer(progress, count);
