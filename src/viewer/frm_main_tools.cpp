@@ -7,6 +7,7 @@
 #include "texttools/win1250.h"
 #include "ui/note_text_area.h"
 #include "ui/qo_help.h"
+#include "ui/qt_progress.h"
 #include "ui/text_bridge.h"
 #include "viewer/viewer_text.h"
 
@@ -42,14 +43,22 @@ void FrmMain::mnuSearch_Click() {
 
     const int selected = selectedNote();
     int found = -1;
-    try {
-        InputFile body(store_->txbPath());
-        found = findNoteIgnoringCase(*store_, body, answer, selected + 1);
-    } catch (const Failure &f) {
-        dialogs_.message(f.message() + "\n" + utf8ToWin1250(store_->txbPath()),
-                         MessageIcon::Exclamation);
-        PaintAll();
-        return;
+    {
+        ui::QtProgress progress(this, "Searching all notes...");
+        try {
+            InputFile body(store_->txbPath());
+            found = findNoteIgnoringCase(*store_, body, answer, selected + 1, progress);
+        } catch (const Failure &f) {
+            dialogs_.message(f.message() + "\n" + utf8ToWin1250(store_->txbPath()),
+                             MessageIcon::Exclamation);
+            PaintAll();
+            return;
+        }
+        if (found < 0 && progress.dialog().wasCanceled()) {
+            // Stopped by the user: the note on display stays, nothing to say.
+            PaintAll();
+            return;
+        }
     }
     if (found >= 0) {
         noteIndex_ = found;

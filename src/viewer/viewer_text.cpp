@@ -3,6 +3,9 @@
 #include "base/failure.h"
 #include "base/read_number.h"
 #include "generator/exports.h"
+#include "store/body_reader.h"
+#include "store/note_search.h"
+#include "store/progress_pacer.h"
 #include "texttools/code_pages.h"
 
 #include <string>
@@ -10,10 +13,17 @@
 namespace velmora::viewer {
 namespace {
 
-Text lowered(std::string_view text) {
-    Text out(text);
+/// `text` with every letter lowered by the Windows-1250 letter pairs, into
+/// `out`.
+void lowerInto(std::string_view text, Text &out) {
+    out.assign(text);
     for (char &c : out)
         c = static_cast<char>(toLowerWin1250(static_cast<unsigned char>(c)));
+}
+
+Text lowered(std::string_view text) {
+    Text out;
+    lowerInto(text, out);
     return out;
 }
 
@@ -23,22 +33,31 @@ Text titleLine(const Text &title) {
 
 } // namespace
 
-int findNoteIgnoringCase(const NoteStore &store, InputFile &body, std::string_view what, int from) {
+int findNoteIgnoringCase(const NoteStore &store, InputFile &body, std::string_view what, int from,
+                         Progress &progress) {
     const int count = store.index().count();
     if (what.empty() || count == 0)
         return -1;
-    const int start = from > 0 && from < count ? from : 0;
     const Text needle = lowered(what);
-    for (int step = 0; step < count; ++step) {
-        const int pos = start + step < count ? start + step : start + step - count;
-        Text text;
+    // A search that ends near `from` reads only the bodies it looks at; the
+    // rest of a long pass goes through the reader's large reads.
+    constexpr int kReadAloneFirst = 16;
+    BodyReader reader(store, body, from, kReadAloneFirst);
+    ProgressPacer pacer(progress, count);
+    Text text; // the lowered body, its storage kept from note to note
+    while (!reader.atEnd()) {
+        const int pos = reader.position();
+        std::string_view stored;
         try {
-            text = store.GetOneText(body, pos);
+            stored = reader.next();
         } catch (const Failure &) {
-            continue; // a body outside the file holds nothing to find
+            // A body outside the file holds nothing to find.
         }
-        if (lowered(text).find(needle) != Text::npos)
+        lowerInto(stored, text);
+        if (findBytes(text, needle) != std::string_view::npos)
             return pos;
+        if (!pacer.passed(reader.done(), static_cast<int64_t>(stored.size())))
+            return -1;
     }
     return -1;
 }

@@ -5,6 +5,7 @@
 
 #include "base/dialogs.h"
 #include "base/file_util.h"
+#include "base/progress.h"
 #include "base/text.h"
 #include "store/note_store.h"
 
@@ -21,8 +22,10 @@ inline constexpr const char *kEditLogName = "QO";
 /// ignoring case with the Windows-1250 letter pairs (ą matches Ą). `from`
 /// past the last position counts as 0. -1 when none does, `what` is empty or
 /// the list is empty. A body outside the body file is passed over.
-int findNoteIgnoringCase(const NoteStore &store, InputFile &body, std::string_view what,
-                         int from);
+/// `progress` hears the notes looked at every few thousand notes; when it
+/// asks to stop, the search finds nothing (-1).
+int findNoteIgnoringCase(const NoteStore &store, InputFile &body, std::string_view what, int from,
+                         Progress &progress = noProgress());
 
 /// "====== " name " ==== " dateTime " ======" CR LF "=== => " title CR LF
 /// text CR LF: the record appended to the edit log for one edit.

@@ -2,12 +2,14 @@
 
 #include "base/failure.h"
 #include "generator/exports.h"
+#include "support/cancelling_progress.h"
 #include "support/collection_builder.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -108,6 +110,43 @@ TEST_F(FindNoteTest, PassesOverABodyOutsideTheBodyFile) {
     EXPECT_EQ(find("needle", 0), -1);
     EXPECT_EQ(find("second", 2), 1);
     EXPECT_EQ(find("FIRST", 1), 0);
+}
+
+TEST_F(FindNoteTest, ProgressHearsThePassAndCanStopIt) {
+    // Titles sort as written; every body lies back to back, so the pass goes
+    // through the large reads after the first notes.
+    std::vector<Note> notes;
+    for (int i = 0; i < 10000; ++i) {
+        char title[16];
+        std::snprintf(title, sizeof title, "N%05d", i);
+        notes.push_back({title, "tre\x9C\xE6 notatki " + std::to_string(i)}); // treść
+    }
+    notes.back().second += " Z\xA3OTA"; // ZŁOTA, found as "złota"
+    test::writeCollection(base, notes);
+    NoteStore store(base);
+    store.open();
+
+    {
+        test::CancellingProgress watching;
+        InputFile body(store.txbPath());
+        EXPECT_EQ(findNoteIgnoringCase(store, body, "z\xB3ota", 0, watching), 9999);
+        // Every 4096 notes: the notes looked at, of all.
+        EXPECT_EQ(watching.steps,
+                  (std::vector<std::pair<int64_t, int64_t>>{{4096, 10000}, {8192, 10000}}));
+    }
+    for (int cancelAt : {1, 2}) {
+        SCOPED_TRACE(cancelAt);
+        test::CancellingProgress stopping(cancelAt);
+        InputFile body(store.txbPath());
+        EXPECT_EQ(findNoteIgnoringCase(store, body, "z\xB3ota", 0, stopping), -1)
+            << "a stopped search finds nothing";
+        EXPECT_EQ(static_cast<int>(stopping.steps.size()), cancelAt);
+    }
+    // A note found before the first report needs no progress at all.
+    test::CancellingProgress early(1);
+    InputFile body(store.txbPath());
+    EXPECT_EQ(findNoteIgnoringCase(store, body, "notatki 17", 10, early), 17);
+    EXPECT_TRUE(early.steps.empty());
 }
 
 TEST(ViewerTextTest, EditLogRecordBytes) {
