@@ -17,7 +17,7 @@ void writeAllNotes(BufferedOutputFile &out, const NoteStore &store, const Text &
     InputFile body(store.txbPath());
     out.write(convert(exportHeaderLine(collectionName, dateTime)));
     const NoteIndex &index = store.index();
-    BodyReader reader(store, body);
+    BodyReader reader(store, body, 0, 0, BodyReader::ReadAhead::InLargeFiles);
     ProgressPacer pacer(progress, index.count());
     Text titleLine;
     while (!reader.atEnd()) {

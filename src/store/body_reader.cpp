@@ -4,15 +4,22 @@
 
 #include <algorithm>
 #include <cassert>
+#include <system_error>
+#include <utility>
 
 namespace velmora {
 
-BodyReader::BodyReader(const NoteStore &store, InputFile &body, int start, int readAlone)
+BodyReader::BodyReader(const NoteStore &store, InputFile &body, int start, int readAlone,
+                       ReadAhead readAhead)
     : store_(store), body_(body), count_(store.index().count()),
       start_(start > 0 && start < count_ ? start : 0), aloneUntil_(readAlone),
-      buffer_(new char[kReadChunk]) {}
+      buffer_(new char[kReadChunk]),
+      readsAhead_(readAhead == ReadAhead::Always ||
+                  (readAhead == ReadAhead::InLargeFiles && body.size() >= kReadAheadFrom)) {}
 
-BodyReader::~BodyReader() = default;
+BodyReader::~BodyReader() {
+    dropReadAhead(); // its thread writes into spare_
+}
 
 int BodyReader::positionOf(int step) const {
     const int pos = start_ + step;
@@ -28,39 +35,96 @@ const IndexEntry &BodyReader::entryOf(int step) const {
     return store_.index().entryAt(positionOf(step));
 }
 
-void BodyReader::startRun() {
-    inRun_ = false;
-    runEnd_ = next_ + 1;
-    if (next_ < aloneUntil_)
-        return;
-    const IndexEntry &first = entryOf(next_);
+BodyReader::Run BodyReader::planRun(int step) const {
+    Run run{step, step + 1, false, 0, 0};
+    if (step < aloneUntil_)
+        return run;
+    const IndexEntry &first = entryOf(step);
     if (!body_.holds(first.offset, first.length) || first.length > kReadChunk)
-        return;
+        return run;
     // Gather the bodies that follow in the file, in the order they are
     // walked: each starting at or after the end of the one before, across
     // at most kMaxGap unused bytes, all inside one buffer.
     int64_t end = first.offset + first.length;
-    while (runEnd_ < count_) {
-        const IndexEntry &e = entryOf(runEnd_);
+    while (run.end < count_) {
+        const IndexEntry &e = entryOf(run.end);
         if (!body_.holds(e.offset, e.length) || e.offset < end || e.offset - end > kMaxGap ||
             e.offset + e.length - first.offset > kReadChunk)
             break;
         end = e.offset + e.length;
-        ++runEnd_;
+        ++run.end;
     }
-    if (runEnd_ == next_ + 1)
-        return; // one body: read alone, without gaps
-    try {
-        body_.readInto(first.offset, end - first.offset, buffer_.get());
-    } catch (const Failure &) {
-        // These notes are read one by one from here, so that a damaged
-        // stretch costs only the bodies inside it.
-        aloneUntil_ = runEnd_;
-        runEnd_ = next_;
-        throw;
+    if (run.end == step + 1)
+        return run; // one body: read alone, without gaps
+    run.gathered = true;
+    run.offset = first.offset;
+    run.length = end - first.offset;
+    return run;
+}
+
+void BodyReader::startRun() {
+    inRun_ = false;
+    Run run;
+    if (ahead_.valid() && aheadRun_.first == next_) {
+        run = aheadRun_;
+        try {
+            ahead_.get();
+        } catch (const Failure &) {
+            aloneUntil_ = run.end;
+            runEnd_ = next_;
+            throw;
+        }
+        std::swap(buffer_, spare_);
+    } else {
+        dropReadAhead();
+        run = planRun(next_);
+        runEnd_ = run.end;
+        if (!run.gathered) {
+            readAhead(run.end);
+            return;
+        }
+        try {
+            body_.readInto(run.offset, run.length, buffer_.get());
+        } catch (const Failure &) {
+            // These notes are read one by one from here, so that a damaged
+            // stretch costs only the bodies inside it.
+            aloneUntil_ = run.end;
+            runEnd_ = next_;
+            throw;
+        }
     }
-    runOffset_ = first.offset;
+    runEnd_ = run.end;
+    runOffset_ = run.offset;
     inRun_ = true;
+    readAhead(run.end);
+}
+
+void BodyReader::readAhead(int step) {
+    if (!readsAhead_ || step >= count_ || ahead_.valid())
+        return;
+    const Run run = planRun(step);
+    if (!run.gathered)
+        return;
+    if (!spare_)
+        spare_.reset(new char[kReadChunk]);
+    char *into = spare_.get();
+    try {
+        ahead_ = std::async(std::launch::async,
+                            [this, run, into] { body_.readInto(run.offset, run.length, into); });
+    } catch (const std::system_error &) {
+        return; // no thread to be had: the run is read when it is reached
+    }
+    aheadRun_ = run;
+}
+
+void BodyReader::dropReadAhead() {
+    if (!ahead_.valid())
+        return;
+    try {
+        ahead_.get();
+    } catch (const Failure &) {
+        // Read again, and reported, if the walk reaches it.
+    }
 }
 
 std::string_view BodyReader::readAlone(int64_t offset, int64_t length) {

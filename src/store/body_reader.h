@@ -8,12 +8,21 @@
 // kReadChunk bytes, passing over small unused gaps, into a buffer it keeps.
 // Memory: that buffer, or one body when a body is larger and is asked for
 // whole. Bodies out of file order are read one by one, as before.
+//
+// Asked to, the reader also reads the next run of bodies into a second
+// buffer on another thread while the caller works on the current one, so
+// that an export, which writes all it reads, copies from the body file and
+// into its output at the same time. (Pack gains nothing by it: the disk's
+// writeback already keeps the other processor busy.) Only that read runs
+// on the other thread; a failure in it reaches the caller at the run's first
+// note, as a failure of a read made there would.
 #pragma once
 
 #include "base/file_util.h"
 #include "store/note_store.h"
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string_view>
 
@@ -26,12 +35,22 @@ public:
     /// Unused bytes between two bodies that one read passes over rather than
     /// split into two reads.
     static constexpr int64_t kMaxGap = 4096;
+    /// The size of body file from which ReadAhead::InLargeFiles reads ahead.
+    static constexpr int64_t kReadAheadFrom = int64_t{8} << 20;
+
+    enum class ReadAhead {
+        Never,
+        InLargeFiles, // in a body file of kReadAheadFrom bytes or more
+        Always,
+    };
 
     /// Walks the notes of `store` at list positions `start` to the last, then
     /// 0 to `start` - 1 (0 when `start` is out of range), reading `body`, the
     /// store's body file. The first `readAlone` notes get a read each, so a
-    /// walk that stops early reads no body it does not use.
-    BodyReader(const NoteStore &store, InputFile &body, int start = 0, int readAlone = 0);
+    /// walk that stops early reads no body it does not use. `readAhead` says
+    /// whether the next run is read on another thread.
+    BodyReader(const NoteStore &store, InputFile &body, int start = 0, int readAlone = 0,
+               ReadAhead readAhead = ReadAhead::Never);
     ~BodyReader();
     BodyReader(const BodyReader &) = delete;
     BodyReader &operator=(const BodyReader &) = delete;
@@ -56,10 +75,27 @@ public:
     std::string_view nextPiece(bool *last);
 
 private:
+    /// The read that covers the steps `first` to `end` - 1: of `length`
+    /// bytes at `offset` when `gathered`, else the note at `first` alone.
+    struct Run {
+        int first;
+        int end;
+        bool gathered;
+        int64_t offset;
+        int64_t length;
+    };
+
     int positionOf(int step) const;
     const IndexEntry &entryOf(int step) const;
-    /// Plans the read for the note at next_ and, for several bodies, makes it.
+    Run planRun(int step) const;
+    /// Plans the read for the note at next_ and, for several bodies, makes
+    /// it or takes it from the read ahead.
     void startRun();
+    /// Starts reading the run from `step` on into spare_ on another thread,
+    /// when it is one of several bodies.
+    void readAhead(int step);
+    /// Waits for the read ahead and forgets it.
+    void dropReadAhead();
     /// Reads the `length` bytes at `offset` of the note at next_ alone.
     std::string_view readAlone(int64_t offset, int64_t length);
 
@@ -75,6 +111,11 @@ private:
     int64_t pieceDone_ = 0; // bytes of the next note handed out as pieces
     std::unique_ptr<char[]> buffer_;
     Text large_; // a body larger than the buffer, asked for whole
+
+    bool readsAhead_;
+    std::unique_ptr<char[]> spare_; // the next run, read ahead
+    Run aheadRun_{};
+    std::future<void> ahead_; // valid while a read ahead is pending
 };
 
 } // namespace velmora

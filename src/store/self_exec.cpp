@@ -249,7 +249,7 @@ void writeSelfExecutable(const std::string &stubPath, const std::string &outPath
                          Progress &progress) {
     const NoteIndex &index = store.index();
     InputFile body(store.txbPath());
-    BodyReader reader(store, body);
+    BodyReader reader(store, body, 0, 0, BodyReader::ReadAhead::InLargeFiles);
     writeRecords(
         stubPath, outPath, index.count(), [&](int i) -> const Text & { return index.titleAt(i); },
         [&](int) { return reader.next(); }, onCut, current, progress);

@@ -6,20 +6,31 @@
 #include "base/failure.h"
 #include "store_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <mutex>
 
 namespace velmora::test {
 namespace {
 
-// The real file system, keeping the size of every read.
+using ReadAhead = BodyReader::ReadAhead;
+
+// The real file system, keeping the size of every read (from any thread).
 class ReadRecorder : public FailingFileSystem {
 public:
     std::vector<size_t> reads;
 
     size_t readAt(Handle handle, int64_t offset, char *buffer, size_t count) override {
-        reads.push_back(count);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            reads.push_back(count);
+        }
         return FailingFileSystem::readAt(handle, offset, buffer, count);
     }
+
+private:
+    std::mutex mutex_;
 };
 
 /// `n` notes whose titles sort in the order given, with bodies of
@@ -41,13 +52,14 @@ class BodyReaderTest : public StoreTest {
 protected:
     /// Walks the collection from `start` with `readAlone` notes read alone
     /// first; returns the bodies in walk order and keeps the reads made.
-    std::vector<Text> walk(int start = 0, int readAlone = 0) {
+    std::vector<Text> walk(int start = 0, int readAlone = 0,
+                           ReadAhead readAhead = ReadAhead::Never) {
         NoteStore store(base);
         store.open();
         InputFile body(store.txbPath());
         ReadRecorder recorder;
         ScopedFileSystem installed(recorder);
-        BodyReader reader(store, body, start, readAlone);
+        BodyReader reader(store, body, start, readAlone, readAhead);
         const int count = store.index().count();
         const int first = start >= 0 && start < count ? start : 0;
         std::vector<Text> bodies;
@@ -175,6 +187,102 @@ TEST_F(BodyReaderTest, AFailedReadOfSeveralBodiesReadsThemOneByOne) {
         got.emplace_back(reader.next());
     EXPECT_EQ(got, expected(notes, 0));
     EXPECT_EQ(failing.calls(FsOp::Read), 1 + 6) << "the failed read, then one read a body";
+}
+
+// --- Reading ahead on another thread -------------------------------------
+
+TEST_F(BodyReaderTest, ReadingAheadHandsOutTheSameBodiesFromTheSameReads) {
+    // Layouts that give runs, alone notes and both in turn; the read ahead
+    // may come before or after an alone read, so reads compare as a set.
+    struct Layout {
+        const char *name;
+        std::function<void()> write;
+        int start;
+        int readAlone;
+    };
+    const std::vector<Note> many = numberedNotes(10, 300'000);
+    const std::vector<Note> small = numberedNotes(200, 100);
+    std::vector<Note> mixed = numberedNotes(12, 400'000);
+    std::swap(mixed[4], mixed[5]); // notes 4 and 5 out of file order
+    const Layout layouts[] = {
+        {"runs", [&] { writeCollection(base, many); }, 0, 0},
+        {"runs from the middle", [&] { writeCollection(base, many); }, 7, 0},
+        {"alone first", [&] { writeCollection(base, small); }, 0, 3},
+        {"alone between runs", [&] { writeCollection(base, mixed); }, 0, 0},
+    };
+    for (const Layout &l : layouts) {
+        SCOPED_TRACE(l.name);
+        l.write();
+        const std::vector<Text> plain = walk(l.start, l.readAlone, ReadAhead::Never);
+        std::vector<size_t> plainReads = reads;
+        const std::vector<Text> ahead = walk(l.start, l.readAlone, ReadAhead::Always);
+        EXPECT_EQ(ahead, plain);
+        std::sort(plainReads.begin(), plainReads.end());
+        std::sort(reads.begin(), reads.end());
+        EXPECT_EQ(reads, plainReads);
+    }
+}
+
+TEST_F(BodyReaderTest, ReadingAheadOnlyInALargeBodyFileWhenAskedSo) {
+    // 9 MB of bodies, 3 a read: the other thread shows in the reads that
+    // are made before the walk asks for their bodies.
+    const std::vector<Note> notes = numberedNotes(30, 300'000);
+    writeCollection(base, notes);
+    NoteStore store(base);
+    store.open();
+    InputFile body(store.txbPath());
+    ASSERT_GE(body.size(), BodyReader::kReadAheadFrom);
+    const struct {
+        ReadAhead readAhead;
+        size_t readsAfterFirstBody;
+    } rows[] = {{ReadAhead::Never, 1}, {ReadAhead::InLargeFiles, 2}, {ReadAhead::Always, 2}};
+    for (const auto &r : rows) {
+        ReadRecorder recorder;
+        ScopedFileSystem installed(recorder);
+        {
+            BodyReader reader(store, body, 0, 0, r.readAhead);
+            EXPECT_EQ(reader.next(), notes[0].second);
+            // The destructor waits for a read still under way.
+        }
+        EXPECT_EQ(recorder.reads.size(), r.readsAfterFirstBody);
+    }
+    writeCollection(base, numberedNotes(30, 1000)); // 30 KB: too small
+    NoteStore smallStore(base);
+    smallStore.open();
+    InputFile smallBody(smallStore.txbPath());
+    ReadRecorder recorder;
+    ScopedFileSystem installed(recorder);
+    BodyReader reader(smallStore, smallBody, 0, 0, ReadAhead::InLargeFiles);
+    while (!reader.atEnd())
+        reader.next();
+    EXPECT_EQ(recorder.reads, std::vector<size_t>{30'000});
+}
+
+TEST_F(BodyReaderTest, AFailedReadAheadIsReportedAtItsFirstNoteWhichIsThenReadAlone) {
+    // Runs of 3 bodies; the second read is the read ahead of notes 3 to 5.
+    const std::vector<Note> notes = numberedNotes(10, 300'000);
+    writeCollection(base, notes);
+    NoteStore store(base);
+    store.open();
+    InputFile body(store.txbPath());
+    FailingFileSystem failing;
+    failing.failAt(FsOp::Read, 2, EIO);
+    ScopedFileSystem installed(failing);
+    BodyReader reader(store, body, 0, 0, ReadAhead::Always);
+    std::vector<Text> got;
+    for (int i = 0; i < 3; ++i)
+        got.emplace_back(reader.next());
+    try {
+        reader.next();
+        ADD_FAILURE() << "the failed read ahead went unreported";
+    } catch (const Failure &f) {
+        EXPECT_EQ(f.number, EIO);
+        EXPECT_EQ(f.path, txb);
+    }
+    EXPECT_EQ(reader.done(), 3) << "the walk stands at the run's first note";
+    while (!reader.atEnd())
+        got.emplace_back(reader.next());
+    EXPECT_EQ(got, expected(notes, 0));
 }
 
 TEST_F(BodyReaderTest, PiecesCarryBodiesOfAnySizeThroughTheBuffer) {

@@ -1,6 +1,7 @@
 #include "store/self_exec.h"
 
 #include "base/failure.h"
+#include "store/body_reader.h"
 #include "store_fixture.h"
 #include "support/cancelling_progress.h"
 
@@ -222,6 +223,24 @@ TEST_F(SelfExecTest, LargeCollectionRoundTripsAcrossReadAndWriteChunks) {
         notes.emplace_back(title, body);
     }
     exportCollection(notes);
+    EXPECT_EQ(readBack(), notes);
+    expectRecordsLengthMatchesFile();
+}
+
+TEST_F(SelfExecTest, ABodyFileLargeEnoughToBeReadAheadRoundTrips) {
+    // Over 8 MB of bodies: the export reads the next run on another thread
+    // while it writes the records of the current one.
+    std::vector<Note> notes;
+    for (int i = 0; i < 300; ++i) {
+        char title[16];
+        std::snprintf(title, sizeof title, "note %03d", i);
+        Text body(static_cast<size_t>(29000 + 7 * i), ' ');
+        for (size_t j = 0; j < body.size(); ++j)
+            body[j] = static_cast<char>((static_cast<size_t>(i) * 13 + j) % 251);
+        notes.emplace_back(title, body);
+    }
+    exportCollection(notes);
+    ASSERT_GE(static_cast<int64_t>(fs::file_size(txb)), BodyReader::kReadAheadFrom);
     EXPECT_EQ(readBack(), notes);
     expectRecordsLengthMatchesFile();
 }

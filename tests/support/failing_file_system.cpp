@@ -13,6 +13,7 @@ FileSystem &real() {
 } // namespace
 
 void FailingFileSystem::failAt(Op op, int k, int err) {
+    std::lock_guard<std::mutex> lock(mutex_);
     counts_.fill(0);
     failOp_ = op;
     failAtCall_ = k;
@@ -21,6 +22,7 @@ void FailingFileSystem::failAt(Op op, int k, int err) {
 }
 
 void FailingFileSystem::step(Op op) {
+    std::lock_guard<std::mutex> lock(mutex_);
     ++counts_[static_cast<size_t>(op)];
     ++counts_[static_cast<size_t>(Op::Any)];
     if (failAtCall_ == 0 || failed_)

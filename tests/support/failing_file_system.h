@@ -8,6 +8,7 @@
 #include "base/file_system.h"
 
 #include <array>
+#include <mutex>
 
 namespace velmora::test {
 
@@ -38,6 +39,7 @@ private:
     /// Counts a call of `op` and throws when it is the one to fail.
     void step(Op op);
 
+    std::mutex mutex_; // steps may come from a reader's read-ahead thread
     std::array<int, 11> counts_{};
     Op failOp_ = Op::Any;
     int failAtCall_ = 0;
