@@ -22,4 +22,8 @@ InfoAnswer answerInfoArguments(const std::vector<std::string> &args, const Progr
     return {};
 }
 
+InfoAnswer answerInfoArguments(int argc, char **argv, const ProgramInfo &info) {
+    return answerInfoArguments({argv + (argc > 0 ? 1 : 0), argv + argc}, info);
+}
+
 } // namespace velmora

@@ -25,5 +25,7 @@ struct InfoAnswer {
 };
 
 InfoAnswer answerInfoArguments(const std::vector<std::string> &args, const ProgramInfo &info);
+/// The same for the arguments of main().
+InfoAnswer answerInfoArguments(int argc, char **argv, const ProgramInfo &info);
 
 } // namespace velmora

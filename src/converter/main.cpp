@@ -2,25 +2,21 @@
 // line or through its Load menu) and saves its notes as a collection pair.
 #include "base/program_info.h"
 #include "converter/fenwold_window.h"
-#include "ui/fonts.h"
+#include "ui/application.h"
 #include "ui/qt_dialogs.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 
 int main(int argc, char **argv) {
     const velmora::ProgramInfo info{"Fenwold", "Fenwold 2003-03-02",
                                     "Usage: Fenwold [FILE]\n"
                                     "Loads a self-executing notes file and saves its notes as a\n"
                                     "collection pair (.ind and .txb).\n"};
-    const velmora::InfoAnswer answer =
-        velmora::answerInfoArguments({argv + (argc > 0 ? 1 : 0), argv + argc}, info);
+    const velmora::InfoAnswer answer = velmora::answerInfoArguments(argc, argv, info);
     if (answer.answered)
         return answer.exitCode;
     QApplication app(argc, argv);
-    // Fusion draws the boxes in their palette colours on every desktop.
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
-    velmora::ui::registerFontSubstitutes();
+    velmora::ui::setUpApplication(info.name);
 
     velmora::ui::QtDialogs dialogs;
     velmora::converter::FenwoldWindow window(dialogs);

@@ -1,13 +1,12 @@
 // Ostrak, the presentation viewer: shows the collections of the current
 // folder, or opens the one named on the command line.
 #include "base/program_info.h"
-#include "ui/fonts.h"
+#include "ui/application.h"
 #include "ui/qt_dialogs.h"
 #include "viewer/frm_main.h"
 #include "viewer/pickers.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 
 int main(int argc, char **argv) {
     const velmora::ProgramInfo info{
@@ -15,15 +14,11 @@ int main(int argc, char **argv) {
         "Usage: Ostrak [COLLECTION]\n"
         "The presentation viewer: paints the chosen note large inside margins. Without\n"
         "COLLECTION it lists the collections of the current folder.\n"};
-    const velmora::InfoAnswer answer =
-        velmora::answerInfoArguments({argv + (argc > 0 ? 1 : 0), argv + argc}, info);
+    const velmora::InfoAnswer answer = velmora::answerInfoArguments(argc, argv, info);
     if (answer.answered)
         return answer.exitCode;
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Ostrak");
-    // Fusion draws the lists in their palette colours on every desktop.
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
-    velmora::ui::registerFontSubstitutes();
+    velmora::ui::setUpApplication(info.name);
 
     velmora::ui::QtDialogs dialogs;
     velmora::viewer::QtPickers pickers;
