@@ -4,11 +4,15 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 
 namespace velmora::ui {
 namespace {
+
+/// The width an input box's prompt wraps at.
+constexpr int kPromptWidth = 360;
 
 QString titleOrProgramName(const Text &title) {
     return title.empty() ? QCoreApplication::applicationName() : toQString(title);
@@ -104,6 +108,12 @@ Text QtDialogs::ask(const Text &prompt, const Text &title, const Text &defaultAn
     QInputDialog dialog(parent_);
     dialog.setWindowTitle(titleOrProgramName(title));
     dialog.setLabelText(toQString(prompt));
+    // A long prompt wraps, as an input box's prompt does, rather than
+    // stretching the box across the screen.
+    if (auto *label = dialog.findChild<QLabel *>()) {
+        label->setWordWrap(true);
+        label->setMinimumWidth(kPromptWidth);
+    }
     dialog.setTextValue(toQString(defaultAnswer));
     dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
     dialog.setInputMode(QInputDialog::TextInput);
