@@ -5,8 +5,10 @@
 #include "ui/twips.h"
 #include "ui/widgets.h"
 
+#include <QHelpEvent>
 #include <QResizeEvent>
 #include <QStringList>
+#include <QToolTip>
 
 namespace velmora::ui {
 namespace {
@@ -48,6 +50,7 @@ NotesBrowser::NotesBrowser(QWidget *parent) : QWidget(parent) {
 
     // A selection made by program shows its note as a click does.
     connect(lstN, &QListWidget::itemSelectionChanged, this, &NotesBrowser::lstN_Click);
+    lstN->viewport()->installEventFilter(this);
     setTabOrder(lstN, txtT);
     setTabOrder(txtT, txtA);
 }
@@ -69,6 +72,17 @@ void NotesBrowser::setNotes(std::vector<NoteRecord> notes) {
     lstN->addItems(titles);
     if (!notes_.empty())
         lstN->setCurrentRow(0);
+}
+
+bool NotesBrowser::eventFilter(QObject *watched, QEvent *event) {
+    if (watched != lstN->viewport() || event->type() != QEvent::ToolTip)
+        return QWidget::eventFilter(watched, event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    if (const QListWidgetItem *item = lstN->itemAt(help->pos()))
+        QToolTip::showText(help->globalPos(), item->text(), lstN->viewport());
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 int NotesBrowser::selectedPosition() const {

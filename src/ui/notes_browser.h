@@ -43,6 +43,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    /// Shows the whole title of the note under the mouse as a tool tip, as
+    /// the narrow list cuts long titles.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void lstN_Click();

@@ -11,7 +11,9 @@
 #include "ui/text_bridge.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <memory>
@@ -101,6 +103,26 @@ TEST_F(DravikTest, AClickShowsThatNoteAndTypingIsLostAtTheNextSelection) {
     clickList(1);
     EXPECT_EQ(shownTitle(), notes[1].title);
     EXPECT_EQ(shownBody(), notes[1].body);
+}
+
+TEST_F(DravikTest, TheWholeTitleUnderTheMouseShowsAsAToolTip) {
+    std::vector<NoteRecord> notes = polishNotes();
+    notes[1].title = "Edytor: Konwersja: naprawa polskich liter zapisanych w UTF-8";
+    exportNotes("Notes.exe", notes);
+    ASSERT_TRUE(load("Notes.exe"));
+    QWidget *viewport = window->lstN->viewport();
+
+    const QPoint onSecond = window->lstN->visualItemRect(window->lstN->item(1)).center();
+    QHelpEvent overItem(QEvent::ToolTip, onSecond, viewport->mapToGlobal(onSecond));
+    QApplication::sendEvent(viewport, &overItem);
+    EXPECT_EQ(ui::toText(QToolTip::text()), notes[1].title);
+
+    const QPoint belowAll(5, viewport->height() - 2);
+    ASSERT_EQ(window->lstN->itemAt(belowAll), nullptr);
+    QHelpEvent overNothing(QEvent::ToolTip, belowAll, viewport->mapToGlobal(belowAll));
+    QApplication::sendEvent(viewport, &overNothing);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000))
+        << "no tool tip away from the titles";
 }
 
 TEST_F(DravikTest, AnExportOfNoNotesOpensEmpty) {
