@@ -27,7 +27,7 @@ void FrmMain::txtSearch_Enter() {
             showFailure(f);
             return;
         }
-        if (progress.dialog().wasCanceled())
+        if (hit.position < 0 && progress.dialog().wasCanceled())
             return; // stopped by the user: nothing found, nothing to say
     }
     if (hit.position < 0) {
