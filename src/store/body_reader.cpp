@@ -109,8 +109,9 @@ void BodyReader::readAhead(int step) {
         spare_.reset(new char[kReadChunk]);
     char *into = spare_.get();
     try {
-        ahead_ = std::async(std::launch::async,
-                            [this, run, into] { body_.readInto(run.offset, run.length, into); });
+        ahead_ = std::async(std::launch::async, [&body = body_, run, into] {
+            body.readInto(run.offset, run.length, into);
+        });
     } catch (const std::system_error &) {
         return; // no thread to be had: the run is read when it is reached
     }
@@ -122,8 +123,9 @@ void BodyReader::dropReadAhead() {
         return;
     try {
         ahead_.get();
-    } catch (const Failure &) {
-        // Read again, and reported, if the walk reaches it.
+    } catch (...) {
+        // Whatever went wrong is met again, and reported, if the walk comes
+        // to these notes; nothing may leave the destructor.
     }
 }
 
