@@ -243,6 +243,14 @@ TEST_F(SelfExecTest, ABodyFileLargeEnoughToBeReadAheadRoundTrips) {
     ASSERT_GE(static_cast<int64_t>(fs::file_size(txb)), BodyReader::kReadAheadFrom);
     EXPECT_EQ(readBack(), notes);
     expectRecordsLengthMatchesFile();
+
+    // Stopped at the first report (after 4 MB), with a read ahead under way.
+    NoteStore store(base);
+    store.open();
+    CancellingProgress stopping(1);
+    EXPECT_THROW(writeSelfExecutable(stub, out, store, nullptr, nullptr, stopping), Cancelled);
+    EXPECT_EQ(stopping.steps.size(), 1u);
+    EXPECT_FALSE(fs::exists(out));
 }
 
 // --- Write failures -----------------------------------------------------
