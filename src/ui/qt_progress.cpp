@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <limits>
 
 namespace velmora::ui {
 
@@ -17,8 +18,11 @@ QtProgress::QtProgress(QWidget *parent, const QString &label, bool cancellable)
     dialog_->setAutoReset(false);
     dialog_->setAutoClose(false);
     dialog_->setRange(0, kRange);
-    dialog_->setMinimumDuration(kMinimumDurationMs);
-    dialog_->setValue(0); // starts the clock of the minimum duration
+    // The dialog is shown by step() alone: left to itself it would appear
+    // after its minimum duration even when no step comes, over a message
+    // box that tells of the command's failure.
+    dialog_->setMinimumDuration(std::numeric_limits<int>::max());
+    running_.start();
 }
 
 QtProgress::~QtProgress() {
@@ -29,6 +33,8 @@ bool QtProgress::step(int64_t done, int64_t total) {
     const double part =
         total > 0 ? std::clamp(static_cast<double>(done) / static_cast<double>(total), 0.0, 1.0)
                   : 1.0;
+    if (!dialog_->isVisible() && running_.elapsed() >= kMinimumDurationMs)
+        dialog_->show();
     dialog_->setValue(static_cast<int>(part * kRange));
     QCoreApplication::processEvents();
     return !dialog_->wasCanceled();

@@ -2,14 +2,16 @@
 // window whose command may take long (Pack, searching all notes, the
 // exports, loading and saving a self-executing notes file, the generator).
 //
-// The dialog is window-modal and shows itself only once the command has run
-// for half a second, so that short commands flash nothing. It is labelled
+// The dialog is window-modal and shows itself at a step once the command has
+// run for half a second, so that short commands flash nothing, and never
+// between steps (over a message box that reports a failure). It is labelled
 // with the caller's text and has a Cancel button unless the caller says the
 // command cannot stop.
 #pragma once
 
 #include "base/progress.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QString>
@@ -41,6 +43,7 @@ public:
 
 private:
     QPointer<QProgressDialog> dialog_;
+    QElapsedTimer running_; // since the command started
 };
 
 } // namespace velmora::ui

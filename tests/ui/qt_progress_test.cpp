@@ -17,7 +17,6 @@ TEST(QtProgress, IsAWindowModalDialogWithTheCallersLabel) {
     EXPECT_EQ(d.parentWidget(), &window);
     EXPECT_EQ(d.windowModality(), Qt::WindowModal);
     EXPECT_EQ(d.labelText(), "Packing Notes");
-    EXPECT_EQ(d.minimumDuration(), 500);
     EXPECT_EQ(d.minimum(), 0);
     EXPECT_EQ(d.maximum(), 1000);
 }
@@ -59,6 +58,17 @@ TEST(QtProgress, ShowsOnlyAfterHalfASecond) {
     QTest::qWait(700);
     progress.step(2, 1000);
     EXPECT_TRUE(progress.dialog().isVisible());
+}
+
+TEST(QtProgress, NeverShowsItselfBetweenSteps) {
+    // A command that failed shows its message inside the progress's scope:
+    // the dialog must not come up over it however long the message stays.
+    QWidget window;
+    window.show();
+    QtProgress progress(&window, "Searching");
+    progress.step(1, 1000);
+    QTest::qWait(700);
+    EXPECT_FALSE(progress.dialog().isVisible());
 }
 
 TEST(QtProgress, CancelMakesTheNextStepAskToStop) {
