@@ -35,6 +35,36 @@ void writeAllNotes(BufferedOutputFile &out, const NoteStore &store, const Text &
     }
 }
 
+/// Writes a new output file at `path` through `write` and closes it. A
+/// failure part-way (a full disk, say) removes what was written before it is
+/// reported, so that no cut export is ever taken for a whole one.
+template <class Write> void writeExport(const std::string &path, Write write) {
+    BufferedOutputFile out(path);
+    try {
+        write(out);
+        // What is still buffered goes out here, so that a failure below is
+        // one of the close alone, after which the file is closed either way.
+        out.writeDirect({});
+    } catch (const Failure &) {
+        try {
+            out.discard();
+        } catch (const Failure &) {
+            // The failure that stopped the export is the one to report.
+        }
+        throw;
+    }
+    try {
+        out.close();
+    } catch (const Failure &) {
+        try {
+            namingFile(path, [&] { fileSystem().remove(path); });
+        } catch (const Failure &) {
+            // As above.
+        }
+        throw;
+    }
+}
+
 } // namespace
 
 Text ConvertToUniCode(std::string_view X) {
@@ -56,34 +86,32 @@ Text exportHeaderLine(const Text &collectionName, const Text &dateTime) {
 }
 
 void saveTextFile(const std::string &path, std::string_view text) {
-    OutputFile out(path, FileSystem::OpenMode::Truncate);
-    out.write(text);
-    out.close();
+    writeExport(path, [&](BufferedOutputFile &out) { out.writeDirect(text); });
 }
 
 void SaveFileTextAll(const std::string &path, const NoteStore &store, const Text &collectionName,
                      const Text &dateTime, Progress &progress) {
-    BufferedOutputFile out(path);
-    writeAllNotes(out, store, collectionName, dateTime, progress,
-                  [](std::string_view s) { return s; });
-    out.close();
+    writeExport(path, [&](BufferedOutputFile &out) {
+        writeAllNotes(out, store, collectionName, dateTime, progress,
+                      [](std::string_view s) { return s; });
+    });
 }
 
 void saveUnicodeNote(const std::string &path, std::string_view text) {
-    BufferedOutputFile out(path);
-    out.write("\xFF\xFE");
-    out.write(ConvertToUniCode(text));
-    out.write(ConvertToUniCode("\r\n"));
-    out.close();
+    writeExport(path, [&](BufferedOutputFile &out) {
+        out.write("\xFF\xFE");
+        out.write(ConvertToUniCode(text));
+        out.write(ConvertToUniCode("\r\n"));
+    });
 }
 
 void saveUnicodeAll(const std::string &path, const NoteStore &store, const Text &collectionName,
                     const Text &dateTime, Progress &progress) {
-    BufferedOutputFile out(path);
-    out.write("\xFF\xFE");
-    writeAllNotes(out, store, collectionName, dateTime, progress,
-                  [](std::string_view s) { return ConvertToUniCode(s); });
-    out.close();
+    writeExport(path, [&](BufferedOutputFile &out) {
+        out.write("\xFF\xFE");
+        writeAllNotes(out, store, collectionName, dateTime, progress,
+                      [](std::string_view s) { return ConvertToUniCode(s); });
+    });
 }
 
 } // namespace velmora

@@ -1,15 +1,22 @@
 // The all-notes exports over a large collection: the layout note by note,
-// what the progress hears, and the partial file removed when it stops them.
+// what the progress hears, and the partial file removed when it stops them
+// or a write fails.
 #include "generator/exports.h"
 
+#include "base/failure.h"
 #include "support/cancelling_progress.h"
 #include "support/collection_builder.h"
+#include "support/failing_file_system.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <tuple>
 
 namespace velmora::test {
 namespace {
@@ -72,6 +79,47 @@ TEST_F(ExportsTest, StoppedExportsLeaveNoFile) {
         CancellingProgress unicode(cancelAt);
         EXPECT_THROW(saveUnicodeAll(out, store, "Notes", "2026-03-04", unicode), Cancelled);
         EXPECT_FALSE(std::filesystem::exists(out));
+    }
+    EXPECT_EQ(readCollection(base), notes);
+}
+
+TEST_F(ExportsTest, AFailedWriteOrCloseRemovesThePartialOutput) {
+    using FsOp = FailingFileSystem::Op;
+    const std::pair<const char *, std::function<void()>> exports[] = {
+        {"text, all notes", [&] { SaveFileTextAll(out, store, "Notes", "2026-03-04"); }},
+        {"UTF-16, all notes", [&] { saveUnicodeAll(out, store, "Notes", "2026-03-04"); }},
+        {"text, one note", [&] { saveTextFile(out, notes[0].second); }},
+        {"UTF-16, one note", [&] { saveUnicodeNote(out, notes[0].second); }},
+    };
+    for (const auto &[name, run] : exports) {
+        // The output is the last file an export closes.
+        FailingFileSystem counting;
+        {
+            ScopedFileSystem installed(counting);
+            run();
+        }
+        const int closes = counting.calls(FsOp::Close);
+        for (const auto &[op, k, err] :
+             {std::tuple{FsOp::Write, 1, ENOSPC}, std::tuple{FsOp::Close, closes, EIO}}) {
+            SCOPED_TRACE(testing::Message() << name << ", failed step " << static_cast<int>(op));
+            writeFile(out, "an older export");
+            FailingFileSystem failing;
+            failing.failAt(op, k, err);
+            std::optional<Failure> failure;
+            {
+                ScopedFileSystem installed(failing);
+                try {
+                    run();
+                } catch (const Failure &f) {
+                    failure = f;
+                }
+            }
+            ASSERT_TRUE(failing.failed());
+            ASSERT_TRUE(failure);
+            EXPECT_EQ(failure->number, err);
+            EXPECT_EQ(failure->path, out);
+            EXPECT_FALSE(std::filesystem::exists(out));
+        }
     }
     EXPECT_EQ(readCollection(base), notes);
 }
