@@ -120,6 +120,10 @@ int64_t SandboxFileSystem::size(Handle handle) {
     return platform::realFileSystem().size(handle);
 }
 
+void SandboxFileSystem::truncate(Handle handle, int64_t size) {
+    platform::realFileSystem().truncate(handle, size);
+}
+
 void SandboxFileSystem::close(Handle handle) {
     platform::realFileSystem().close(handle);
 }

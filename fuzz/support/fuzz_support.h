@@ -68,6 +68,7 @@ public:
     void write(Handle handle, std::string_view data) override;
     void sync(Handle) override {}
     int64_t size(Handle handle) override;
+    void truncate(Handle handle, int64_t size) override;
     void close(Handle handle) override;
     void rename(const std::string &from, const std::string &to) override;
     void remove(const std::string &path) override;

@@ -18,10 +18,11 @@ namespace velmora {
 class FileSystem {
 public:
     enum class OpenMode {
-        Read,     // existing file, read only
-        Truncate, // create or empty, write only
-        Append,   // create if missing, every write goes to the end
-        Create,   // create if missing, keep contents, write only
+        Read,      // existing file, read only
+        Truncate,  // create or empty, write only
+        Append,    // create if missing, every write goes to the end
+        Create,    // create if missing, keep contents, write only
+        CreateNew, // create a file that must not exist yet, never through a symlink
     };
     using Handle = int;
 
@@ -44,6 +45,8 @@ public:
         (void)length;
     }
     virtual int64_t size(Handle handle) = 0;
+    /// Cuts the file to `size` bytes (to undo a failed append).
+    virtual void truncate(Handle handle, int64_t size) = 0;
     virtual void close(Handle handle) = 0;
 
     /// Replaces `to` atomically when it exists.

@@ -3,6 +3,8 @@
 #include "base/failure.h"
 #include "base/platform.h"
 
+#include <cerrno>
+
 namespace velmora {
 
 InputFile::InputFile(const std::string &path)
@@ -57,6 +59,12 @@ void InputFile::readInto(int64_t offset, int64_t length, char *buffer) {
 OutputFile::OutputFile(const std::string &path, FileSystem::OpenMode mode)
     : path_(path), handle_(namingFile(path, [&] { return fileSystem().open(path, mode); })) {}
 
+OutputFile::OutputFile(OutputFile &&other) noexcept
+    : path_(std::move(other.path_)), handle_(other.handle_), open_(other.open_),
+      written_(other.written_), writtenBack_(other.writtenBack_) {
+    other.open_ = false;
+}
+
 OutputFile::~OutputFile() {
     if (!open_)
         return;
@@ -81,6 +89,10 @@ void OutputFile::startWriteback() {
 
 void OutputFile::sync() {
     namingFile(path_, [&] { fileSystem().sync(handle_); });
+}
+
+void OutputFile::truncate(int64_t size) {
+    namingFile(path_, [&] { fileSystem().truncate(handle_, size); });
 }
 
 void OutputFile::close() {
@@ -126,27 +138,82 @@ Text readWholeFile(const std::string &path) {
     return in.readAt(0, in.size());
 }
 
-void appendToFile(const std::string &path, std::string_view data) {
-    OutputFile out(path, FileSystem::OpenMode::Append);
-    out.write(data);
+int64_t appendToFile(const std::string &path, std::string_view data) {
+    FileSystem &fs = fileSystem();
+    const FileSystem::Handle handle =
+        namingFile(path, [&] { return fs.open(path, FileSystem::OpenMode::Append); });
+    int64_t oldSize = -1;
+    try {
+        namingFile(path, [&] {
+            oldSize = fs.size(handle);
+            fs.write(handle, data);
+            fs.sync(handle);
+        });
+    } catch (const Failure &) {
+        if (oldSize >= 0) {
+            try {
+                fs.truncate(handle, oldSize);
+                fs.sync(handle);
+            } catch (const Failure &) {
+                // The first failure is the one to report; a torn end that
+                // stays is one no index line points at.
+            }
+        }
+        try {
+            fs.close(handle);
+        } catch (const Failure &) {
+        }
+        throw;
+    }
+    try {
+        namingFile(path, [&] { fs.close(handle); });
+    } catch (const Failure &) {
+        // Reported as a failed append, so it must not have appended.
+        try {
+            truncateFile(path, oldSize);
+        } catch (const Failure &) {
+        }
+        throw;
+    }
+    return oldSize;
+}
+
+void truncateFile(const std::string &path, int64_t size) {
+    OutputFile out(path, FileSystem::OpenMode::Create);
+    out.truncate(size);
     out.sync();
     out.close();
+}
+
+void removeIfPresent(const std::string &path) {
+    namingFile(path, [&] {
+        try {
+            fileSystem().remove(path);
+        } catch (const Failure &f) {
+            if (f.number != ENOENT)
+                throw;
+        }
+    });
+}
+
+OutputFile createTemporaryFile(const std::string &path) {
+    removeIfPresent(path);
+    return OutputFile(path, FileSystem::OpenMode::CreateNew);
 }
 
 void replaceFileSafely(const std::string &path, std::string_view data) {
     const std::string temp = path + kReplaceSuffix;
     try {
-        OutputFile out(temp, FileSystem::OpenMode::Truncate);
+        OutputFile out = createTemporaryFile(temp);
         out.write(data);
         out.sync();
         out.close();
         namingFile(path, [&] { fileSystem().rename(temp, path); });
     } catch (Failure &f) {
         try {
-            if (fileSystem().exists(temp))
-                fileSystem().remove(temp);
+            removeIfPresent(temp);
         } catch (const Failure &) {
-            // The leftover is harmless: the next replace truncates it.
+            // The leftover is harmless: the next replace removes it first.
         }
         // The user knows the file being replaced, not its temporary twin.
         f.path = path;

@@ -51,8 +51,10 @@ class OutputFile {
 public:
     OutputFile(const std::string &path, FileSystem::OpenMode mode);
     ~OutputFile();
+    OutputFile(OutputFile &&other) noexcept;
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
+    OutputFile &operator=(OutputFile &&) = delete;
 
     void write(std::string_view data);
     /// Starts writing to disk what was written since the last call, once
@@ -62,6 +64,8 @@ public:
     /// left to wait for.
     void startWriteback();
     void sync();
+    /// Cuts the file to `size` bytes.
+    void truncate(int64_t size);
     void close();
 
     static constexpr int64_t kWritebackStep = int64_t{8} << 20;
@@ -100,13 +104,30 @@ private:
 /// The whole contents of `path`; throws Failure.
 Text readWholeFile(const std::string &path);
 
-/// Appends `data` to `path` (created if missing) and makes it durable.
-void appendToFile(const std::string &path, std::string_view data);
+/// Appends `data` to `path` (created if missing) and makes it durable;
+/// returns the file's size before the append, where `data` now begins. When
+/// a step fails part-way (a full disk), the file is cut back to that size
+/// and synced before the failure is thrown, so no torn piece stays behind.
+/// The caller keeps other writers out while it runs (the collection lock):
+/// the size it starts from must stay the end of the file.
+int64_t appendToFile(const std::string &path, std::string_view data);
+
+/// Cuts `path` back to `size` bytes and makes that durable.
+void truncateFile(const std::string &path, int64_t size);
+
+/// Removes `path` (a symlink itself, never what it points to); does nothing
+/// when there is nothing at that name.
+void removeIfPresent(const std::string &path);
+
+/// Opens a temporary file at `path` for writing: whatever stale file or
+/// symlink sits at that name is removed first, and the file is then created
+/// exclusively, so that a symlink planted there never redirects the write.
+OutputFile createTemporaryFile(const std::string &path);
 
 /// Replaces `path` by `data` so that a crash leaves either the old or the new
-/// contents: writes `path` + kReplaceSuffix, fsyncs it, renames it over `path`
-/// and fsyncs the folder. On failure the temporary file is removed and the
-/// old file is untouched.
+/// contents: writes `path` + kReplaceSuffix (see createTemporaryFile), fsyncs
+/// it, renames it over `path` and fsyncs the folder. On failure the
+/// temporary file is removed and the old file is untouched.
 void replaceFileSafely(const std::string &path, std::string_view data);
 inline constexpr const char *kReplaceSuffix = ".new~";
 

@@ -5,6 +5,7 @@
 #include "base/clock.h"
 #include "base/file_system.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,15 +42,57 @@ bool errorIsTerminal();
 /// (for access words). Returns nothing when there is no terminal.
 std::optional<std::string> readSecretLine(const std::string &prompt);
 
-/// What tells whether a file was changed: its size and modification time.
+/// What tells whether a file was changed: its size, its modification time
+/// and its inode (a file replaced by a rename is another inode, even when
+/// size and time match).
 struct FileStamp {
     int64_t size = 0;
     int64_t modifiedNs = 0;
+    uint64_t inode = 0;
     bool operator==(const FileStamp &) const = default;
 };
 
 /// The stamp of `path`; nothing when it cannot be read (a missing file).
 std::optional<FileStamp> fileStamp(const std::string &path);
+
+/// An advisory lock on a lock file, shared among readers or held by one
+/// writer, across processes. It is released when the object is destroyed
+/// (or when the process ends, however it ends). Locks of one process on
+/// two separate FileLock objects of the same file behave as locks of two
+/// processes: an exclusive one waits for the other.
+class FileLock {
+public:
+    enum class Kind { Shared, Exclusive };
+
+    /// Holds nothing.
+    FileLock() = default;
+    ~FileLock();
+    FileLock(FileLock &&other) noexcept;
+    FileLock &operator=(FileLock &&other) noexcept;
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+
+    /// Takes a lock of `kind` on `path` (created empty when missing, never
+    /// through a symlink), trying again until `patience` has passed. Returns
+    /// nothing when the wait ran out. Where the file can neither be created
+    /// nor opened because the folder cannot be written (read-only media, no
+    /// write permission), returns a lock that holds nothing: there, no other
+    /// program can change the files it guards either. Throws Failure on any
+    /// other error.
+    static std::optional<FileLock> acquire(const std::string &path, Kind kind,
+                                           std::chrono::milliseconds patience);
+
+    /// Whether a lock is held (false for the lock of read-only media).
+    bool held() const { return fd_ >= 0; }
+
+    /// Lets the lock go now.
+    void release();
+
+private:
+    explicit FileLock(int fd) : fd_(fd) {}
+
+    int fd_ = -1;
+};
 
 /// The folder separator of this platform.
 inline constexpr char kSeparator = '/';
@@ -58,5 +101,10 @@ inline constexpr char kSeparator = '/';
 inline bool isSeparator(char c) {
     return c == '/';
 }
+
+/// Whether `a` and `b` name one file: the same device and inode, symlinks
+/// followed, so that a hard link or a symlink counts as the file itself.
+/// False when either cannot be looked at (a missing file).
+bool sameFile(const std::string &a, const std::string &b);
 
 } // namespace velmora::platform

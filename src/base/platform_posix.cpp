@@ -2,13 +2,16 @@
 
 #include "base/failure.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace velmora::platform {
@@ -34,6 +37,12 @@ public:
             break;
         case OpenMode::Create:
             flags |= O_WRONLY | O_CREAT;
+            break;
+        case OpenMode::CreateNew:
+            // A temporary file beside a collection: whatever sits at its
+            // name (a planted symlink above all) makes the open fail rather
+            // than redirect the write.
+            flags |= O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
             break;
         }
         int fd;
@@ -98,6 +107,15 @@ public:
         if (::fstat(handle, &st) != 0)
             throwErrno();
         return static_cast<int64_t>(st.st_size);
+    }
+
+    void truncate(Handle handle, int64_t size) override {
+        int rc;
+        do {
+            rc = ::ftruncate(handle, static_cast<off_t>(size));
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0)
+            throwErrno();
     }
 
     void close(Handle handle) override {
@@ -192,7 +210,8 @@ std::optional<FileStamp> fileStamp(const std::string &path) {
     if (::stat(path.c_str(), &st) != 0)
         return std::nullopt;
     return FileStamp{static_cast<int64_t>(st.st_size),
-                     static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+                     static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                     static_cast<uint64_t>(st.st_ino)};
 }
 
 bool inputIsTerminal() {
@@ -231,9 +250,74 @@ std::optional<std::string> readSecretLine(const std::string &prompt) {
     return line;
 }
 
+FileLock::~FileLock() {
+    release();
+}
+
+FileLock::FileLock(FileLock &&other) noexcept : fd_(other.fd_) {
+    other.fd_ = -1;
+}
+
+FileLock &FileLock::operator=(FileLock &&other) noexcept {
+    if (this != &other) {
+        release();
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+void FileLock::release() {
+    if (fd_ >= 0)
+        ::close(fd_); // closing the last descriptor drops the flock
+    fd_ = -1;
+}
+
+std::optional<FileLock> FileLock::acquire(const std::string &path, Kind kind,
+                                          std::chrono::milliseconds patience) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0 && (errno == EROFS || errno == EACCES || errno == EPERM)) {
+        // A lock file made by another user, or a folder we may not write:
+        // flock works on a descriptor opened for reading as well.
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0 && (errno == ENOENT || errno == EACCES || errno == EROFS))
+            return FileLock();
+    }
+    if (fd < 0)
+        throwErrno();
+    FileLock lock(fd);
+    const int op = (kind == Kind::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    auto pause = std::chrono::milliseconds(2);
+    for (;;) {
+        if (::flock(fd, op) == 0)
+            return lock;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            throwErrno();
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return std::nullopt;
+        // Short pauses at first (most changes take milliseconds), longer
+        // ones while a long pack holds the lock.
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    }
+}
+
 void changeFolder(const std::string &folder) {
     if (::chdir(folder.c_str()) != 0)
         throwErrno();
+}
+
+bool sameFile(const std::string &a, const std::string &b) {
+    struct stat sa;
+    struct stat sb;
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 } // namespace velmora::platform

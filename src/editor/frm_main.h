@@ -232,6 +232,11 @@ private:
     /// it again, tells the user and returns true: the command then stops and
     /// the user repeats it on the fresh list.
     bool collectionChangedElsewhere();
+    /// When another program changed the collection since it was read, loads
+    /// it again and tells the user once; returns the position in the fresh
+    /// list of the note that was at `pos` (-1 when it is gone), else `pos`.
+    /// The shown note's position follows it likewise.
+    int followChangesElsewhere(int pos);
     void txtA_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void endProgram();
 

@@ -157,10 +157,23 @@ void FrmMain::lstI_Click() {
 }
 
 void FrmMain::showNote(int pos) {
+    // The clicked title belongs to the list as it was read; after another
+    // program packed or rewrote the files, its offset would read another
+    // note's bytes.
+    pos = followChangesElsewhere(pos);
+    if (pos < 0) {
+        currentIndex_ = -1;
+        txtTitle->clear();
+        activeTextArea()->setText({});
+        lblSize->clear();
+        textChanged_ = false;
+        return;
+    }
     currentIndex_ = pos;
     noteLength_ = store_->index().entryAt(pos).length;
     Text body;
     try {
+        const platform::FileLock lock = store_->lockUnchanged();
         InputFile file(store_->txbPath());
         body = store_->GetOneText(file, pos);
     } catch (const Failure &f) {
@@ -197,6 +210,15 @@ void FrmMain::lblStatus_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers modifie
 }
 
 bool FrmMain::changeStore(const std::function<void()> &change) {
+    // The shown note, to be found again when a failed change leaves the
+    // list as another program's change made it.
+    std::optional<IndexEntry> shown;
+    bool shownTitleUnique = false;
+    const NoteIndex &index = store_->index();
+    if (currentIndex_ >= 0 && currentIndex_ < index.count()) {
+        shown = index.entryAt(currentIndex_);
+        shownTitleUnique = titleIsUnique(index, shown->title);
+    }
     std::optional<Failure> failure;
     suppressListClick_ = true;
     {
@@ -211,8 +233,11 @@ bool FrmMain::changeStore(const std::function<void()> &change) {
     }
     suppressListClick_ = false;
     ShowTxbSize();
-    if (failure)
+    if (failure) {
+        if (shown)
+            currentIndex_ = store_->findAgain(*shown, shownTitleUnique);
         showFailure(*failure);
+    }
     return !failure;
 }
 
@@ -226,26 +251,38 @@ void FrmMain::showFailure(const Failure &failure) {
 bool FrmMain::collectionChangedElsewhere() {
     if (!store_->changedOnDisk())
         return false;
-    // Find the shown note again in the fresh list by its title and body.
-    const int shown = currentIndex_;
-    std::optional<IndexEntry> entry;
-    if (shown >= 0 && shown < store_->index().count())
-        entry = store_->index().entryAt(shown);
-    LoadIndex();
-    currentIndex_ = -1;
-    if (entry) {
+    followChangesElsewhere(-1);
+    return true;
+}
+
+int FrmMain::followChangesElsewhere(int pos) {
+    if (!store_->changedOnDisk())
+        return pos;
+    // The notes at `pos` and on display, to be found again in the fresh
+    // list by their title and body (or by a title no other note shares).
+    struct Remembered {
+        IndexEntry entry;
+        bool titleUnique;
+    };
+    auto remember = [this](int at) -> std::optional<Remembered> {
         const NoteIndex &index = store_->index();
-        for (int pos = 0; pos < index.count(); ++pos) {
-            if (index.entryAt(pos).offset == entry->offset && index.titleAt(pos) == entry->title) {
-                currentIndex_ = pos;
-                break;
-            }
-        }
-    }
-    selectQuietly(currentIndex_);
+        if (at < 0 || at >= index.count())
+            return std::nullopt;
+        const IndexEntry &entry = index.entryAt(at);
+        return Remembered{entry, titleIsUnique(index, entry.title)};
+    };
+    auto findAgain = [this](const std::optional<Remembered> &r) {
+        return r ? store_->findAgain(r->entry, r->titleUnique) : -1;
+    };
+    const std::optional<Remembered> wanted = remember(pos);
+    const std::optional<Remembered> shown = remember(currentIndex_);
+    LoadIndex();
+    currentIndex_ = findAgain(shown);
+    const int now = findAgain(wanted);
+    selectQuietly(pos >= 0 ? now : currentIndex_);
     dialogs_.message("The collection was changed by another program and has been reloaded.",
                      MessageIcon::Information);
-    return true;
+    return now;
 }
 
 void FrmMain::cmdPack_Click() {

@@ -75,6 +75,11 @@ void FrmMain::SaveFileSetNN(int nn) {
 }
 
 void FrmMain::SaveFile() {
+    // The exports of all notes and the generator read bodies at the offsets
+    // of the list: a list that another program's change made stale is read
+    // again first.
+    if (saveChoice_ != kChoiceText && saveChoice_ != kChoiceUnicode)
+        followChangesElsewhere(-1);
     Text name;
     if (saveChoice_ < kChoiceFile) {
         const SaveChoice &choice = kSaveChoices[saveChoice_];

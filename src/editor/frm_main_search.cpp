@@ -14,6 +14,11 @@ void FrmMain::txtSearch_Enter() {
         return;
     if (PossiblySaveText())
         return;
+    // The search walks the bodies at the offsets of the list: a list that
+    // another program's change made stale is read again first.
+    followChangesElsewhere(-1);
+    if (store_->index().empty())
+        return;
     int from = selectedPosition() + 1;
     if (from >= store_->index().count())
         from = 0;
@@ -21,6 +26,7 @@ void FrmMain::txtSearch_Enter() {
     {
         ui::QtProgress progress(this, "Searching all notes...");
         try {
+            const platform::FileLock lock = store_->lockUnchanged();
             InputFile body(store_->txbPath());
             hit = searchBodies(*store_, body, s, from, progress);
         } catch (const Failure &f) {

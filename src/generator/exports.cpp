@@ -14,6 +14,9 @@ namespace {
 template <class Convert>
 void writeAllNotes(BufferedOutputFile &out, const NoteStore &store, const Text &collectionName,
                    const Text &dateTime, Progress &progress, Convert convert) {
+    // Bodies are read at the offsets of the list: refused when another
+    // program changed the files since the list was read.
+    const platform::FileLock lock = store.lockUnchanged();
     InputFile body(store.txbPath());
     out.write(convert(exportHeaderLine(collectionName, dateTime)));
     const NoteIndex &index = store.index();

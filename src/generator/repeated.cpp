@@ -249,6 +249,7 @@ Text Generator::GetRepVariable(std::string_view RX) {
     std::vector<Text> keys;
     std::vector<std::pair<size_t, size_t>> parts; // start and length in `result`
     std::vector<Text> paramValues;
+    const platform::FileLock lock = store_.lockUnchanged(); // see noteWithoutComments
     InputFile body(store_.txbPath());
     const int firstSearch = args.stem == args.pattern ? patternPos + 1 : 0;
     auto merge = [&](const std::vector<TemplatePiece> &pieces, int64_t modify) {

@@ -34,6 +34,9 @@ std::string_view Generator::GetVariableName(std::string_view X) {
 }
 
 Text Generator::noteWithoutComments(int pos) {
+    // Refused when another program changed the files since the list that
+    // gave `pos` was read.
+    const platform::FileLock lock = store_.lockUnchanged();
     InputFile body(store_.txbPath());
     return Comments_GetRid_All(store_.GetOneText(body, pos));
 }

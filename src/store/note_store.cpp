@@ -14,6 +14,11 @@ namespace {
 // neither the body file nor one large body is ever held in memory whole.
 constexpr int64_t kPackChunk = int64_t{1} << 20;
 
+// Long enough for any save, rename or delete of another program and for
+// most packs; short enough that a user who waits knows something is wrong.
+constexpr std::chrono::milliseconds kDefaultLockPatience{5000};
+std::chrono::milliseconds lockPatienceNow = kDefaultLockPatience;
+
 std::vector<IndexEntry> readIndexFile(const std::string &path) {
     const Text data = readWholeFile(path);
     const std::vector<std::string_view> lines = splitLines(data);
@@ -56,20 +61,38 @@ void renameInto(const std::string &from, const std::string &to) {
     });
 }
 
-/// Puts the packed index of a half-done pack into place; does nothing
-/// otherwise.
-void finishHalfDonePack(const NoteStore &store) {
-    if (packHalfDone(store))
-        renameInto(store.packedIndexPath(), store.indPath());
+/// Whether `entries`, the packed index of a half-done pack, describe the
+/// body file of `bodySize` bytes as Pack writes it: every entry inside it
+/// and the last body ending at its end. Anything else (the pack failed
+/// before its body was swapped in, and its packed body was removed) means
+/// the body file is not the packed one, and installing that index would
+/// point every title at another note's bytes.
+bool describesPackedBody(const std::vector<IndexEntry> &entries, int64_t bodySize) {
+    int64_t end = 0;
+    for (const IndexEntry &e : entries) {
+        if (e.offset < 0 || e.length < 0 || e.offset > bodySize || e.length > bodySize - e.offset)
+            return false;
+        end = std::max(end, e.offset + e.length);
+    }
+    return end == bodySize;
+}
+
+/// The packed index of a half-done pack when it describes the body file,
+/// else nothing.
+std::optional<std::vector<IndexEntry>> validPackedIndex(const NoteStore &store) {
+    if (!packHalfDone(store))
+        return std::nullopt;
+    std::vector<IndexEntry> entries = readIndexFile(store.packedIndexPath());
+    if (!describesPackedBody(entries, fileSizeOf(store.txbPath())))
+        return std::nullopt;
+    return entries;
 }
 
 /// Removes the packed files of a pack that never swapped anything. The
 /// packed index goes first: left alone it would read as a half-done pack.
 void discardPackedFiles(const NoteStore &store) {
-    for (const std::string &path : {store.packedIndexPath(), store.packedBodyPath()}) {
-        if (exists(path))
-            namingFile(path, [&] { fileSystem().remove(path); });
-    }
+    for (const std::string &path : {store.packedIndexPath(), store.packedBodyPath()})
+        removeIfPresent(path);
 }
 
 /// Writes a new body file through `writeBody` (which returns the index
@@ -87,7 +110,7 @@ bool swapInNewPair(const NoteStore &store, PackStop stop, WriteBody writeBody) {
     try {
         Text index;
         {
-            OutputFile out(packedBody, FileSystem::OpenMode::Truncate);
+            OutputFile out = createTemporaryFile(packedBody);
             index = writeBody(out);
             out.sync();
             out.close();
@@ -95,7 +118,7 @@ bool swapInNewPair(const NoteStore &store, PackStop stop, WriteBody writeBody) {
         if (stop == PackStop::AfterBodyWritten)
             return false;
 
-        OutputFile out(packedIndex, FileSystem::OpenMode::Truncate);
+        OutputFile out = createTemporaryFile(packedIndex);
         out.write(index);
         out.sync();
         out.close();
@@ -139,12 +162,63 @@ bool swapInNewPair(const NoteStore &store, PackStop stop, WriteBody writeBody) {
 NoteStore::NoteStore(std::string base)
     : base_(std::move(base)), indPath_(base_ + ".ind"), txbPath_(base_ + ".txb") {}
 
-template <class Op> auto NoteStore::reloadingOnFailure(Op op) -> decltype(op()) {
+std::chrono::milliseconds NoteStore::lockPatience() {
+    return lockPatienceNow;
+}
+
+ScopedLockPatience::ScopedLockPatience(std::chrono::milliseconds patience)
+    : previous_(lockPatienceNow) {
+    lockPatienceNow = patience;
+}
+
+ScopedLockPatience::~ScopedLockPatience() {
+    lockPatienceNow = previous_;
+}
+
+platform::FileLock NoteStore::lock(platform::FileLock::Kind kind) const {
+    const std::string path = lockPath();
+    std::optional<platform::FileLock> held =
+        namingFile(path, [&] { return platform::FileLock::acquire(path, kind, lockPatience()); });
+    if (!held) {
+        Failure busy(kCollectionBusyError, kCollectionBusyText);
+        busy.path = indPath_;
+        throw busy;
+    }
+    return std::move(*held);
+}
+
+platform::FileLock NoteStore::lockShared() const {
+    return lock(platform::FileLock::Kind::Shared);
+}
+
+platform::FileLock NoteStore::lockForReading(bool *reloaded) {
+    platform::FileLock held = lockShared();
+    const bool changed = changedOnDisk();
+    if (changed)
+        loadIndexLocked();
+    if (reloaded)
+        *reloaded = changed;
+    return held;
+}
+
+platform::FileLock NoteStore::lockUnchanged() const {
+    platform::FileLock held = lockShared();
+    if (changedOnDisk()) {
+        Failure changed(kCollectionChangedError, kCollectionChangedText);
+        changed.path = indPath_;
+        throw changed;
+    }
+    return held;
+}
+
+template <class Op> auto NoteStore::changing(Op op) -> decltype(op()) {
+    platform::FileLock held = lock(platform::FileLock::Kind::Exclusive);
     try {
+        recoverInterruptedPack();
         return op();
     } catch (const Failure &) {
         try {
-            LoadIndex();
+            loadIndexLocked();
         } catch (const Failure &) {
             // The first failure is the one to report; the index stays empty.
         }
@@ -152,15 +226,73 @@ template <class Op> auto NoteStore::reloadingOnFailure(Op op) -> decltype(op()) 
     }
 }
 
+void NoteStore::catchUp() {
+    if (changedOnDisk())
+        loadIndexLocked();
+}
+
+bool titleIsUnique(const NoteIndex &index, const Text &title) {
+    int same = 0;
+    for (int pos = 0; pos < index.count() && same < 2; ++pos)
+        same += index.titleAt(pos) == title;
+    return same == 1;
+}
+
+NoteStore::Target NoteStore::targetAt(int pos) const {
+    const IndexEntry &entry = index_.entryAt(pos);
+    return {pos, entry, titleIsUnique(index_, entry.title)};
+}
+
+int NoteStore::positionNow(const Target &target) {
+    if (!changedOnDisk())
+        return target.pos;
+    loadIndexLocked();
+    const int pos = findAgain(target.entry, target.titleWasUnique);
+    if (pos < 0) {
+        Failure gone(kCollectionChangedError, kCollectionChangedText);
+        gone.path = indPath_;
+        throw gone;
+    }
+    return pos;
+}
+
+int NoteStore::findAgain(const IndexEntry &before, bool titleWasUnique) const {
+    int byTitle = -1;
+    int sameTitle = 0;
+    for (int pos = 0; pos < index_.count(); ++pos) {
+        const IndexEntry &entry = index_.entryAt(pos);
+        if (entry.title != before.title)
+            continue;
+        if (entry.offset == before.offset && entry.length == before.length)
+            return pos;
+        byTitle = pos;
+        ++sameTitle;
+    }
+    return titleWasUnique && sameTitle == 1 ? byTitle : -1;
+}
+
 void NoteStore::open() {
+    {
+        // Most opens find a whole pair and only read it.
+        platform::FileLock held = lockShared();
+        const bool whole = exists(indPath_) && exists(txbPath_) && !exists(packedIndexPath()) &&
+                           !exists(packedBodyPath());
+        if (whole) {
+            loadIndexLocked();
+            return;
+        }
+    }
+    // Leftovers of a pack that is not running (it would hold the lock), or
+    // a file to create: that is a change, made under the exclusive lock.
+    platform::FileLock held = lock(platform::FileLock::Kind::Exclusive);
     recoverInterruptedPack();
     createFileIfMissing(indPath_);
     createFileIfMissing(txbPath_);
-    LoadIndex();
+    loadIndexLocked();
 }
 
 void NoteStore::recoverInterruptedPack() {
-    if (packHalfDone(*this))
+    if (validPackedIndex(*this))
         renameInto(packedIndexPath(), indPath_);
     else
         discardPackedFiles(*this); // the pair was never touched
@@ -176,15 +308,23 @@ bool NoteStore::changedOnDisk() const {
 }
 
 void NoteStore::LoadIndex() {
-    // Stamped before reading: a change made while the index is read shows
-    // as a change later rather than slipping by.
+    platform::FileLock held = lockShared();
+    loadIndexLocked();
+}
+
+void NoteStore::loadIndexLocked() {
+    // Stamped before reading: a change made while the index is read (by a
+    // program that ignores the lock) shows as a change later rather than
+    // slipping by.
     recordStamps();
     index_.clear();
     // Between the two renames of a pack (after a crash, or a failure that
-    // open() has not yet repaired) the packed index is the one that matches
+    // no change has repaired yet) the packed index is the one that matches
     // the body file, so the list follows it.
-    const std::string path = packHalfDone(*this) ? packedIndexPath() : indPath_;
-    index_.addAll(readIndexFile(path));
+    if (std::optional<std::vector<IndexEntry>> packed = validPackedIndex(*this))
+        index_.addAll(std::move(*packed));
+    else
+        index_.addAll(readIndexFile(indPath_));
 }
 
 int NoteStore::ThisNoteAddToIndex(IndexEntry entry) {
@@ -197,8 +337,9 @@ Text NoteStore::GetOneText(InputFile &body, int pos) const {
 }
 
 IndexEntry NoteStore::ThisNoteSave(std::string_view text, Text title) {
-    const int64_t offset = bodyFileSize();
-    appendToFile(txbPath_, text); // durable before any index line names it
+    // The offset is where this append began, under the lock: no other
+    // body can land there.
+    const int64_t offset = appendToFile(txbPath_, text); // durable before any index line names it
     return {offset, static_cast<int64_t>(text.size()), std::move(title)};
 }
 
@@ -222,50 +363,63 @@ void NoteStore::appendIndexLine(const IndexEntry &entry) {
 }
 
 int NoteStore::saveInPlace(int pos, std::string_view text) {
-    return reloadingOnFailure([&] {
-        finishHalfDonePack(*this);
-        const int n = index_.entryNumberAt(pos);
-        const IndexEntry saved = ThisNoteSave(text, index_.titleAt(pos));
+    const Target target = targetAt(pos);
+    return changing([&] {
+        const int at = positionNow(target);
+        const int n = index_.entryNumberAt(at);
+        const IndexEntry saved = ThisNoteSave(text, index_.titleAt(at));
         index_.setBody(n, saved.offset, saved.length);
         RewriteIndex();
         recordStamps();
-        return pos;
+        return at;
     });
 }
 
 int NoteStore::saveAsNew(std::string_view text, Text title) {
-    return reloadingOnFailure([&] {
-        finishHalfDonePack(*this);
+    return changing([&] {
+        catchUp();
         IndexEntry saved = ThisNoteSave(text, std::move(title));
-        appendIndexLine(saved);
+        try {
+            appendIndexLine(saved);
+        } catch (const Failure &) {
+            // No line names the body: cut it off again, so that a save that
+            // failed leaves the pair exactly as it was.
+            try {
+                truncateFile(txbPath_, saved.offset);
+            } catch (const Failure &) {
+                // Left as unused bytes; the first failure is the one to report.
+            }
+            throw;
+        }
         recordStamps();
         return index_.add(std::move(saved));
     });
 }
 
 int NoteStore::rename(int pos, Text title) {
-    return reloadingOnFailure([&] {
-        finishHalfDonePack(*this);
-        const int64_t offset = index_.entryAt(pos).offset;
-        index_.setTitleAt(pos, std::move(title));
+    const Target target = targetAt(pos);
+    return changing([&] {
+        const int at = positionNow(target);
+        const int64_t offset = index_.entryAt(at).offset;
+        index_.setTitleAt(at, std::move(title));
         RewriteIndex();
-        LoadIndex();
+        loadIndexLocked();
         return index_.positionOfOffset(offset);
     });
 }
 
 void NoteStore::remove(int pos) {
-    reloadingOnFailure([&] {
-        finishHalfDonePack(*this);
-        index_.removeAt(pos);
+    const Target target = targetAt(pos);
+    changing([&] {
+        index_.removeAt(positionNow(target));
         RewriteIndex();
-        LoadIndex();
+        loadIndexLocked();
     });
 }
 
 void NoteStore::Pack(PackStop stop, Progress &progress) {
-    reloadingOnFailure([&] {
-        finishHalfDonePack(*this);
+    changing([&] {
+        catchUp();
         std::vector<IndexEntry> packed;
         const bool swapped = swapInNewPair(*this, stop, [&](OutputFile &out) {
             packed.reserve(static_cast<size_t>(index_.count()));
@@ -306,7 +460,7 @@ void NoteStore::Pack(PackStop stop, Progress &progress) {
             std::none_of(packed.begin(), packed.end(),
                          [](const IndexEntry &e) { return e.title.find('\r') != Text::npos; });
         if (!linesHoldTheirTitles) {
-            LoadIndex();
+            loadIndexLocked();
             return;
         }
         recordStamps();
@@ -323,7 +477,8 @@ void NoteStore::replacePair(std::string_view body, std::string_view index) {
 }
 
 void NoteStore::replacePair(const std::function<Text(OutputFile &body)> &writeBody) {
-    finishHalfDonePack(*this);
+    platform::FileLock held = lock(platform::FileLock::Kind::Exclusive);
+    recoverInterruptedPack();
     swapInNewPair(*this, PackStop::None, writeBody);
 }
 

@@ -6,10 +6,23 @@
 //
 // Crash safety: a body is appended and made durable before any index line
 // points at it; the index file is only ever appended to or replaced whole
-// (replaceFileSafely); Pack writes both new files beside the collection
-// before it renames them into place, and open() finishes or undoes a pack
-// that a crash interrupted. A failed operation throws Failure after loading
-// the index again from the files, so the list never disagrees with them.
+// (replaceFileSafely); a failed append is cut back to the old size; Pack
+// writes both new files beside the collection before it renames them into
+// place, and open() finishes or undoes a pack that a crash interrupted. A
+// failed operation throws Failure after loading the index again from the
+// files, so the list never disagrees with them.
+//
+// Sharing: several programs open one collection at once. Each takes the
+// lock file <base>.lock (lockPath()) beside the pair: shared while it reads
+// an index and its bodies, exclusive for every change and for the recovery
+// of an interrupted pack. The changing operations below take the exclusive
+// lock themselves; under it they first read the index again when another
+// program changed the files, find their note again in it, and take the
+// offset of an appended body from the body file as it then is. Readers
+// hold lockShared(), lockForReading() or lockUnchanged() around their reads
+// of bodies. Nothing here holds a lock between two calls, and no call may
+// be made that takes the exclusive lock while the same process holds a
+// shared one (the two would wait for each other).
 #pragma once
 
 #include "base/file_util.h"
@@ -17,12 +30,24 @@
 #include "base/progress.h"
 #include "store/note_index.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace velmora {
+
+/// A writer (or a reader) that cannot get the collection's lock within
+/// lockPatience() reports this and changes nothing.
+inline constexpr int kCollectionBusyError = 70;
+inline constexpr const char *kCollectionBusyText =
+    "The collection is busy (another program is changing it)";
+/// A reader that may not read the index again (it holds the store const)
+/// finds the files changed by another program since it read them.
+inline constexpr int kCollectionChangedError = 75;
+inline constexpr const char *kCollectionChangedText =
+    "The collection was changed by another program";
 
 /// Where a test stops Pack to stand for a crash (nothing is cleaned up).
 enum class PackStop { None, AfterBodyWritten, AfterIndexWritten, AfterBodyRenamed };
@@ -42,16 +67,45 @@ public:
     /// collections shows them.
     std::string packedBodyPath() const { return base_ + ".txb.pack~"; }
     std::string packedIndexPath() const { return base_ + ".ind.pack~"; }
+    /// The lock file that every program opening the collection shares. Its
+    /// name ends in neither ".ind" nor ".txb" either; it is never removed.
+    std::string lockPath() const { return base_ + ".lock"; }
+
+    /// How long a request for the lock waits for another program before it
+    /// gives up with kCollectionBusyError (a few seconds; tests shorten it).
+    static std::chrono::milliseconds lockPatience();
+
+    /// Takes the shared lock: while it is held, no other program changes
+    /// the pair. Throws Failure (kCollectionBusyError after lockPatience()).
+    platform::FileLock lockShared() const;
+
+    /// Takes the shared lock and brings the list up to date first: when
+    /// another program changed the files since this store read them, the
+    /// index is read again (and `*reloaded` is set). Throws Failure.
+    platform::FileLock lockForReading(bool *reloaded = nullptr);
+
+    /// Takes the shared lock for a reader that holds the store const and
+    /// cannot read the index again: throws Failure(kCollectionChangedError)
+    /// when another program changed the files since this store read them,
+    /// so that no body is ever read at an offset of an older list.
+    platform::FileLock lockUnchanged() const;
 
     /// Finishes or undoes an interrupted pack, creates the index file and
     /// then the body file when missing, and loads the index. Throws Failure.
     void open();
 
-    /// Reads the index file into the index, skipping lines without two
-    /// blanks. While a pack is half done (its body file swapped in, its index
-    /// not yet) it reads the packed index, the one that matches the body
-    /// file. Throws Failure (the index is then empty).
+    /// Reads the index file into the index under the shared lock, skipping
+    /// lines without two blanks. While a pack is half done (its body file
+    /// swapped in, its index not yet) it reads the packed index, the one
+    /// that matches the body file, when that index describes the body file.
+    /// Throws Failure (the index is then empty).
     void LoadIndex();
+
+    /// The list position, in the list as it is now, of the note that was
+    /// `before` in an older list: the entry with the same body and title,
+    /// else, when `titleWasUnique` (no other note had that title then), the
+    /// only note with that title now (a pack moved its body). -1 if none.
+    int findAgain(const IndexEntry &before, bool titleWasUnique) const;
 
     const NoteIndex &index() const { return index_; }
 
@@ -64,22 +118,33 @@ public:
     Text GetOneText(InputFile &body, int pos) const;
 
     /// Appends `text` to the body file and makes it durable; returns the
-    /// entry (old body-file size, text length, `title`). Touches no index.
+    /// entry (the body file's size before the append, text length,
+    /// `title`). Touches no index. The caller holds the exclusive lock, so
+    /// that no other body lands at the same offset.
     IndexEntry ThisNoteSave(std::string_view text, Text title);
 
-    /// Replaces the index file by the list's entries in list order.
+    /// Replaces the index file by the list's entries in list order (the
+    /// caller holds the exclusive lock).
     void RewriteIndex();
 
     /// Appends the line of `entry` to the index file, after a CR LF when the
     /// file does not end with one (so a torn last line never swallows it).
+    /// The caller holds the exclusive lock.
     void appendIndexLine(const IndexEntry &entry);
 
+    /// The changing operations. Each takes the exclusive lock, finishes an
+    /// interrupted pack, and reads the index again when another program
+    /// changed the files; a note given by its list position is then found
+    /// again (findAgain), and Failure(kCollectionChangedError) is thrown
+    /// when it is gone.
+
     /// Saves `text` over the note at `pos`: appends the body, points the
-    /// entry at it and rewrites the index. Returns `pos`.
+    /// entry at it and rewrites the index. Returns the note's list position.
     int saveInPlace(int pos, std::string_view text);
 
     /// Saves `text` as a new note titled `title`: appends the body, adds the
-    /// entry and appends its index line. Returns the new list position.
+    /// entry and appends its index line. When the index line cannot be
+    /// written, the body is cut off again. Returns the new list position.
     int saveAsNew(std::string_view text, Text title);
 
     /// Gives the note at `pos` the title `title`, rewrites the index and
@@ -124,10 +189,32 @@ public:
     bool changedOnDisk() const;
 
 private:
-    /// Runs `op`; on Failure loads the index again from the files (best
-    /// effort) and rethrows.
-    template <class Op> auto reloadingOnFailure(Op op) -> decltype(op());
+    /// Takes the lock of `kind`; throws Failure(kCollectionBusyError) when
+    /// another program holds it past lockPatience().
+    platform::FileLock lock(platform::FileLock::Kind kind) const;
 
+    /// Runs `op` under the exclusive lock after finishing an interrupted
+    /// pack; on Failure loads the index again from the files (best effort)
+    /// and rethrows.
+    template <class Op> auto changing(Op op) -> decltype(op());
+
+    /// Under the lock: the position now of the note that was at `pos` when
+    /// the caller chose it (`before`, `titleWasUnique`), after reading the
+    /// index again if the files changed. Throws kCollectionChangedError
+    /// when it is gone.
+    struct Target {
+        int pos;
+        IndexEntry entry;
+        bool titleWasUnique;
+    };
+    Target targetAt(int pos) const;
+    int positionNow(const Target &target);
+    /// Under a held lock: reads the index again when the files changed.
+    void catchUp();
+
+    /// LoadIndex under a lock the caller holds.
+    void loadIndexLocked();
+    /// Under the exclusive lock.
     void recoverInterruptedPack();
     /// Remembers the stamps of both files, as this store now knows them.
     void recordStamps();
@@ -138,6 +225,22 @@ private:
     NoteIndex index_;
     std::optional<platform::FileStamp> indStamp_;
     std::optional<platform::FileStamp> txbStamp_;
+};
+
+/// Whether exactly one note of `index` has the title `title`.
+bool titleIsUnique(const NoteIndex &index, const Text &title);
+
+/// Sets NoteStore::lockPatience() for the lifetime of this object (tests,
+/// which stand for a busy collection without waiting seconds).
+class ScopedLockPatience {
+public:
+    explicit ScopedLockPatience(std::chrono::milliseconds patience);
+    ~ScopedLockPatience();
+    ScopedLockPatience(const ScopedLockPatience &) = delete;
+    ScopedLockPatience &operator=(const ScopedLockPatience &) = delete;
+
+private:
+    std::chrono::milliseconds previous_;
 };
 
 } // namespace velmora

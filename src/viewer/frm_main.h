@@ -188,6 +188,11 @@ private:
     void replaceStore(std::unique_ptr<NoteStore> store);
     /// Empties lstN, keeping the paths of the collection.
     void clearNoteList();
+    /// When another program changed the collection since it was read, reads
+    /// its index again into lstN and tells the user once; returns the
+    /// position in the fresh list of the note that was at `pos` (-1 when it
+    /// is gone), else `pos`. The note on display follows it likewise.
+    int followChangesElsewhere(int pos);
     /// The collection's name as exports and the edit log write it.
     Text collectionName() const;
     /// The title selected in lstN, empty when none.

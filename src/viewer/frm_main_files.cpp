@@ -167,15 +167,62 @@ void FrmMain::selectNote(int pos) {
     lstN->scrollTo(index);
 }
 
+int FrmMain::followChangesElsewhere(int pos) {
+    if (!store_->changedOnDisk())
+        return pos;
+    // The note at `pos` and the one on display, to be found again in the
+    // fresh list by title and body (or by a title no other note shares).
+    auto remember = [this](int at) -> std::optional<std::pair<IndexEntry, bool>> {
+        const NoteIndex &index = store_->index();
+        if (at < 0 || at >= index.count())
+            return std::nullopt;
+        return std::pair(index.entryAt(at), titleIsUnique(index, index.titleAt(at)));
+    };
+    const auto wanted = remember(pos);
+    const auto shown = remember(noteIndex_);
+    auto next = std::make_unique<NoteStore>(store_->base());
+    std::optional<Failure> failure;
+    try {
+        next->LoadIndex();
+    } catch (const Failure &f) {
+        failure = f; // the list is empty then
+    }
+    replaceStore(std::move(next));
+    if (failure) {
+        dialogs_.message(failure->message() + "\n" + utf8ToWin1250(indexPath_),
+                         MessageIcon::Exclamation);
+        noteIndex_ = -1;
+        return -1;
+    }
+    auto findAgain = [this](const std::optional<std::pair<IndexEntry, bool>> &r) {
+        return r ? store_->findAgain(r->first, r->second) : -1;
+    };
+    noteIndex_ = findAgain(shown);
+    const int now = findAgain(wanted);
+    const int select = pos >= 0 ? now : noteIndex_;
+    if (select >= 0) {
+        suppressListClick_ = true;
+        selectNote(select);
+        suppressListClick_ = false;
+    }
+    dialogs_.message("The collection was changed by another program and has been reloaded.",
+                     MessageIcon::Information);
+    return now;
+}
+
 void FrmMain::lstN_Click() {
     if (suppressListClick_)
         return;
-    const int pos = selectedNote();
+    // The title belongs to the list as it was read; after another program
+    // packed or rewrote the files, its offset would read another note's
+    // bytes under this title.
+    const int pos = followChangesElsewhere(selectedNote());
     if (pos < 0)
         return;
     noteIndex_ = pos;
     std::optional<Failure> failure;
     try {
+        const platform::FileLock lock = store_->lockUnchanged();
         InputFile body(store_->txbPath());
         noteText_ = store_->GetOneText(body, pos);
     } catch (const Failure &f) {

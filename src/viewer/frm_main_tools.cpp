@@ -41,11 +41,15 @@ void FrmMain::mnuSearch_Click() {
     content.bannerAt = QPointF(area_.left, area_.top - scrollOffset_);
     page_->repaint();
 
+    // The search reads bodies at the offsets of the list: a list that
+    // another program's change made stale is read again first.
+    followChangesElsewhere(-1);
     const int selected = selectedNote();
     int found = -1;
     {
         ui::QtProgress progress(this, "Searching all notes...");
         try {
+            const platform::FileLock lock = store_->lockUnchanged();
             InputFile body(store_->txbPath());
             found = findNoteIgnoringCase(*store_, body, answer, selected + 1, progress);
         } catch (const Failure &f) {
@@ -124,6 +128,8 @@ void FrmMain::SaveFile(bool saveAll) {
     const Text answer(trimBlanks(dialogs_.input("Output File Name?", "Writing File", suggested)));
     if (answer.empty())
         return;
+    if (saveAll)
+        followChangesElsewhere(-1); // the export reads every body at the list's offsets
     try {
         const std::string path = win1250ToUtf8(answer);
         if (saveAll)

@@ -33,7 +33,8 @@ public:
     std::vector<Read> reads;
     // The ranges asked to be written back early: offset, length.
     std::vector<std::pair<int64_t, int64_t>> writebacks;
-    int failWriteNumber = 0; // 1-based; 0 fails none
+    int failWriteNumber = 0;      // 1-based; 0 fails none
+    bool tearFailedWrite = false; // the failing write puts half its bytes in first
     bool failRename = false;
 
     Handle open(const std::string &path, OpenMode mode) override { return real().open(path, mode); }
@@ -42,8 +43,12 @@ public:
         return real().readAt(handle, offset, buffer, count);
     }
     void write(Handle handle, std::string_view data) override {
-        if (++writes_ == failWriteNumber)
+        if (++writes_ == failWriteNumber) {
+            // A full disk takes what fits and refuses the rest.
+            if (tearFailedWrite)
+                real().write(handle, data.substr(0, data.size() / 2));
             throw failureFromErrno(ENOSPC);
+        }
         real().write(handle, data);
     }
     void sync(Handle handle) override { real().sync(handle); }
@@ -52,6 +57,7 @@ public:
         real().startWriteback(handle, offset, length);
     }
     int64_t size(Handle handle) override { return real().size(handle); }
+    void truncate(Handle handle, int64_t size) override { real().truncate(handle, size); }
     void close(Handle handle) override { real().close(handle); }
     void rename(const std::string &from, const std::string &to) override {
         if (failRename)
@@ -299,6 +305,57 @@ TEST(FileUtilTest, AppendToFileCreatesAndThenAppends) {
     appendToFile(path, "");
     appendToFile(path, "two\r\n");
     EXPECT_EQ(readFile(path), "one\r\ntwo\r\n");
+}
+
+// A full disk that takes part of an append must not leave the torn piece:
+// the next append would start behind it, and an index line torn there
+// reads as a note.
+TEST(FileUtilTest, FailedAppendIsCutBackToTheOldSize) {
+    for (const bool torn : {false, true}) {
+        SCOPED_TRACE(torn ? "torn write" : "nothing written");
+        TempFolder folder;
+        const std::string path = folder.file("notes.ind");
+        writeFile(path, "0 3 one\r\n");
+        RecordingFileSystem fs;
+        fs.failWriteNumber = 1;
+        fs.tearFailedWrite = torn;
+        {
+            ScopedFileSystem installed(fs);
+            try {
+                appendToFile(path, "3 5 a title that does not fit\r\n");
+                ADD_FAILURE() << "no Failure thrown";
+            } catch (const Failure &f) {
+                EXPECT_EQ(f.number, ENOSPC);
+                EXPECT_EQ(f.path, path);
+            }
+        }
+        EXPECT_EQ(readFile(path), "0 3 one\r\n");
+        EXPECT_EQ(appendToFile(path, "3 2 two\r\n"), 9) << "returns where the append began";
+        EXPECT_EQ(readFile(path), "0 3 one\r\n3 2 two\r\n");
+    }
+}
+
+// A symlink planted at the temporary name of a replace never redirects the
+// write: the file it points to stays as it was and the replaced file is a
+// regular file, not a link.
+TEST(FileUtilTest, ReplaceNeverWritesThroughASymlinkAtTheTemporaryName) {
+    TempFolder folder;
+    const std::string path = folder.file("notes.ind");
+    const std::string victim = folder.file("victim.txt");
+    writeFile(path, "old");
+    writeFile(victim, "precious");
+    std::filesystem::create_symlink(victim, path + kReplaceSuffix);
+    replaceFileSafely(path, "new");
+    EXPECT_EQ(readFile(path), "new");
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(readFile(victim), "precious");
+    EXPECT_EQ(filesIn(folder.path()), (std::set<std::string>{"notes.ind", "victim.txt"}));
+
+    // A dangling one likewise.
+    std::filesystem::create_symlink(folder.file("nowhere"), path + kReplaceSuffix);
+    replaceFileSafely(path, "newer");
+    EXPECT_EQ(readFile(path), "newer");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("nowhere")));
 }
 
 TEST(FileUtilTest, CreateFileIfMissingKeepsAnExistingFile) {

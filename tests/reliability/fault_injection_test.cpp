@@ -42,8 +42,9 @@ constexpr FsOp kKindsCountedAlone[] = {FsOp::Open, FsOp::Write, FsOp::Sync, FsOp
                                        FsOp::Remove};
 
 const char *kindName(FsOp op) {
-    static const char *const names[] = {"open",   "read",   "write",  "sync",       "size", "close",
-                                        "rename", "remove", "exists", "syncFolder", "any"};
+    static const char *const names[] = {"open",   "read",     "write",      "sync",
+                                        "size",   "truncate", "close",      "rename",
+                                        "remove", "exists",   "syncFolder", "any"};
     return names[static_cast<size_t>(op)];
 }
 
@@ -347,7 +348,7 @@ protected:
                              << " notes, neither as before nor as after";
         // Opening finished or undid whatever the operation left half done.
         EXPECT_EQ(filesIn(collectionFolder),
-                  (std::vector<std::string>{"Notatki.ind", "Notatki.txb"}));
+                  (std::vector<std::string>{"Notatki.ind", "Notatki.lock", "Notatki.txb"}));
         expectCheckPasses(base, now.size());
     }
 
@@ -453,7 +454,7 @@ TEST_P(FaultInjection, EveryFailedStepLeavesEveryNoteWholeAndIsReported) {
             // Not a byte of the collection changed, and nothing was put
             // beside it.
             EXPECT_EQ(filesIn(collectionFolder),
-                      (std::vector<std::string>{"Notatki.ind", "Notatki.txb"}));
+                      (std::vector<std::string>{"Notatki.ind", "Notatki.lock", "Notatki.txb"}));
             EXPECT_EQ(readFile(base + ".ind"), pristineInd);
             EXPECT_TRUE(readFile(base + ".txb") == pristineTxb);
             expectWhole({before});

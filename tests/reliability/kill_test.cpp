@@ -212,7 +212,7 @@ protected:
             << "after the kill the collection holds " << now.size() << " notes, not as before "
             << "nor as after";
         EXPECT_EQ(filesIn(folderOf(base)),
-                  (std::vector<std::string>{"Notatki.ind", "Notatki.txb"}));
+                  (std::vector<std::string>{"Notatki.ind", "Notatki.lock", "Notatki.txb"}));
         expectCheckPasses(base, now.size());
         return now;
     }

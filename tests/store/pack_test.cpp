@@ -39,6 +39,7 @@ public:
         real().sync(handle);
     }
     int64_t size(Handle handle) override { return real().size(handle); }
+    void truncate(Handle handle, int64_t size) override { real().truncate(handle, size); }
     void close(Handle handle) override { real().close(handle); }
     void rename(const std::string &from, const std::string &to) override {
         durableSteps.push_back("rename " + name(from) + " " + name(to));
@@ -181,8 +182,8 @@ TEST_F(PackTest, WritesItsFilesBesideTheCollectionNotInTheCurrentFolder) {
 
     store.Pack(PackStop::AfterIndexWritten);
 
-    EXPECT_EQ(folderFiles(), (std::vector<std::string>{"Notes.ind", "Notes.ind.pack~", "Notes.txb",
-                                                       "Notes.txb.pack~"}));
+    EXPECT_EQ(folderFiles(), (std::vector<std::string>{"Notes.ind", "Notes.ind.pack~", "Notes.lock",
+                                                       "Notes.txb", "Notes.txb.pack~"}));
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
 }
 
@@ -312,8 +313,8 @@ TEST_F(PackTest, AHalfDonePackIsFollowedAndFinishedByTheNextChange) {
         EXPECT_THROW(store.saveAsNew("lost?", "late"), Failure);
         EXPECT_EQ(readNotes(store), notes);
     }
-    EXPECT_EQ(folderFiles(),
-              (std::vector<std::string>{"Notes.ind", "Notes.ind.pack~", "Notes.txb"}));
+    EXPECT_EQ(folderFiles(), (std::vector<std::string>{"Notes.ind", "Notes.ind.pack~", "Notes.lock",
+                                                       "Notes.txb"}));
 
     const int pos = store.saveAsNew("late body", "late");
 

@@ -26,8 +26,9 @@ inline constexpr FsOp kEveryFsOp[] = {FsOp::Open,   FsOp::Read,      FsOp::Write
                                       FsOp::Exists, FsOp::SyncFolder};
 
 inline const char *opName(FsOp op) {
-    static const char *const names[] = {"open",   "read",   "write",  "sync",       "size", "close",
-                                        "rename", "remove", "exists", "syncFolder", "any"};
+    static const char *const names[] = {"open",   "read",     "write",      "sync",
+                                        "size",   "truncate", "close",      "rename",
+                                        "remove", "exists",   "syncFolder", "any"};
     return names[static_cast<size_t>(op)];
 }
 
@@ -58,8 +59,9 @@ protected:
         return names;
     }
 
-    /// What the folder holds when nothing but the pair is left.
-    static std::vector<std::string> pairOnly() { return {"Notes.ind", "Notes.txb"}; }
+    /// What the folder holds when nothing but the pair is left (and the lock
+    /// file that every opening of the collection shares, which stays).
+    static std::vector<std::string> pairOnly() { return {"Notes.ind", "Notes.lock", "Notes.txb"}; }
 };
 
 } // namespace velmora::test

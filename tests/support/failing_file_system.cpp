@@ -59,6 +59,11 @@ int64_t FailingFileSystem::size(Handle handle) {
     return real().size(handle);
 }
 
+void FailingFileSystem::truncate(Handle handle, int64_t size) {
+    step(Op::Truncate);
+    real().truncate(handle, size);
+}
+
 void FailingFileSystem::close(Handle handle) {
     // The real close always runs, so that a failed close leaks no handle.
     real().close(handle);

@@ -14,7 +14,20 @@ namespace velmora::test {
 
 class FailingFileSystem : public FileSystem {
 public:
-    enum class Op { Open, Read, Write, Sync, Size, Close, Rename, Remove, Exists, SyncFolder, Any };
+    enum class Op {
+        Open,
+        Read,
+        Write,
+        Sync,
+        Size,
+        Truncate,
+        Close,
+        Rename,
+        Remove,
+        Exists,
+        SyncFolder,
+        Any
+    };
 
     /// Makes the `k`-th call (1-based, counted from now) of `op` fail with
     /// `err`. One failure is armed at a time; 0 disarms.
@@ -29,6 +42,7 @@ public:
     void write(Handle handle, std::string_view data) override;
     void sync(Handle handle) override;
     int64_t size(Handle handle) override;
+    void truncate(Handle handle, int64_t size) override;
     void close(Handle handle) override;
     void rename(const std::string &from, const std::string &to) override;
     void remove(const std::string &path) override;
@@ -40,7 +54,7 @@ private:
     void step(Op op);
 
     std::mutex mutex_; // steps may come from a reader's read-ahead thread
-    std::array<int, 11> counts_{};
+    std::array<int, 12> counts_{};
     Op failOp_ = Op::Any;
     int failAtCall_ = 0;
     int err_ = 0;

@@ -211,6 +211,10 @@ TEST_F(ToolsTest, SaveErrorsAreReportedAndAnEmptyAnswerWritesNothing) {
     w().mnuToolsSaveThis->trigger();
     fs::remove(folder.file("Demo.txb"));
     dialogs.expectInput("Output File Name?", "all.txt");
+    // The missing body file is a change made elsewhere: the list is read
+    // again, and the export then names what is missing.
+    dialogs.expectMessage("The collection was changed by another program and has been reloaded.",
+                          MessageIcon::Information, MessageButtons::Ok, DialogAnswer::Ok);
     dialogs.expectMessage("Error when saving: all.txt\n2 No such file or directory",
                           MessageIcon::Exclamation, MessageButtons::Ok, DialogAnswer::Ok);
     w().mnuToolsSaveAll->trigger();
