@@ -9,7 +9,8 @@
 // trailer recognised alike. The notes read then go two ways and must come
 // back unchanged:
 // - writeCollectionPair and the pair loaded again, entry by entry in file
-//   order (unless a title holds a CR, which ends an index line);
+//   order (a title's CR and LF bytes, which would end its index line, come
+//   back as blanks, and the titles so changed are counted);
 // - writeSelfExecutable behind a small stub and read again, bodies above
 //   32000 bytes cut (and reported) as the writer does.
 #include "base/failure.h"
@@ -115,21 +116,25 @@ void compare(const SelfExecContents &read, const Plain &plain, size_t fileSize, 
 
 void checkCollectionPair(const std::vector<NoteRecord> &notes) {
     const std::string base = fuzz::scratchFile("P");
-    writeCollectionPair(base, notes);
+    const int changed = writeCollectionPair(base, notes);
     NoteStore store(base);
     store.LoadIndex();
-    for (const NoteRecord &note : notes) {
-        if (note.title.find('\r') != Text::npos)
-            return; // an index line ends at the CR: nothing to compare
-    }
     const NoteIndex &index = store.index();
     check(index.entryCount() == static_cast<int>(notes.size()), "pair holds another note count");
     InputFile body(store.txbPath());
+    int blanked = 0;
     for (size_t i = 0; i < notes.size(); ++i) {
         const IndexEntry &entry = index.entry(static_cast<int>(i) + 1);
-        check(entry.title == notes[i].title, "pair changed a title");
+        Text title = notes[i].title;
+        if (title.find_first_of("\r\n") != Text::npos) {
+            for (char &c : title)
+                c = c == '\r' || c == '\n' ? ' ' : c;
+            ++blanked;
+        }
+        check(entry.title == title, "pair changed a title other than its line breaks");
         check(body.readAt(entry.offset, entry.length) == notes[i].body, "pair changed a body");
     }
+    check(changed == blanked, "titles changed counted wrongly");
     check(body.size() == index.usedBytes(), "pair has unused bytes");
 }
 

@@ -117,8 +117,16 @@ constexpr Tool kTools[] = {
      nullptr, cli::exportUtf16All, false},
     {"export", "exe", "COLLECTION OUT [--stub PATH]", 2,
      "all notes as the self-executing notes file OUT", nullptr, cli::exportExe, false, true},
-    {"import", "", "FILE BASE", 2, "the notes of a self-executing notes file as BASE.ind/.txb",
-     nullptr, cli::importNotes, false},
+    {"import",
+     "",
+     "FILE BASE [--replace]",
+     2,
+     "the notes of a self-executing notes file as BASE.ind/.txb",
+     nullptr,
+     cli::importNotes,
+     false,
+     false,
+     {"--replace"}},
     {"pack", "", "COLLECTION", 1, "drop the unused bytes of the body file", nullptr,
      cli::packCollection, false},
     {"check", "", "COLLECTION", 1, "count notes and bytes; list entries outside the body file",
@@ -275,7 +283,9 @@ std::string cliUsage() {
         "The collection commands take COLLECTION as the editor does: a name or path,\n"
         "with or without .ind or .txb; a name without a folder lies in the current\n"
         "folder. Only \"add\" creates a collection that is not there. \"export exe\"\n"
-        "copies the viewer Dravik from velmora-cli's own folder unless --stub names one.\n";
+        "copies the viewer Dravik from velmora-cli's own folder unless --stub names one.\n"
+        "\"import\" refuses a BASE whose .ind or .txb exists unless --replace is given,\n"
+        "and replaces nothing with a file it cannot read whole.\n";
     // A signature longer than this puts its summary on the next line.
     constexpr size_t kColumn = 24;
     size_t width = 0;

@@ -85,7 +85,7 @@ std::optional<std::string> givenAccessWord(const CliCall &call) {
 /// lock is the note at list position 0 reading "*" and the word; a first
 /// note that cannot be read locks nothing, as in the editor, which then
 /// shows no text to test.
-void unlock(const CliCall &call, const NoteStore &store) {
+void unlock(const CliCall &call, NoteStore &store, platform::FileLock &held) {
     if (store.index().empty())
         return;
     Text first;
@@ -97,27 +97,43 @@ void unlock(const CliCall &call, const NoteStore &store) {
     }
     if (!asksAccessWord(first))
         return;
+    // Nobody waits for a person typing: the lock goes while the word is
+    // asked for, and the list is brought up to date when it is taken again.
+    held.release();
     const std::optional<std::string> word = givenAccessWord(call);
     if (!word || !accessWordMatches(first, fromUser(call, *word)))
         throw Refusal{kCliFailure, "wrong access word\n"};
+    held = store.lockForReading();
 }
+
+/// What a command does with the collection it opens.
+enum class Access {
+    Read,   // holds the shared lock until the command ends
+    Change, // holds nothing: each change takes the exclusive lock itself
+};
 
 struct OpenCollection {
     CollectionName name;
     NoteStore store;
+    /// For Access::Read, the shared lock: no other program changes the
+    /// pair between the list and the bodies read at its offsets.
+    platform::FileLock readLock;
 };
 
 /// Opens and unlocks the collection named by the first operand. Only "add"
 /// creates a missing pair; the others refuse a collection whose two files
 /// are not both there, rather than leave an empty pair behind.
-OpenCollection openCollection(const CliCall &call, bool createMissing) {
+OpenCollection openCollection(const CliCall &call, bool createMissing, Access access) {
     CollectionName name = collectionNamed(call.operands.at(0));
     NoteStore store(name.base);
     if (!createMissing && !(fileExists(store.indPath()) && fileExists(store.txbPath())))
         throw Refusal{kCliFailure, "no collection " + name.base + "\n"};
     store.open();
-    unlock(call, store);
-    return {std::move(name), std::move(store)};
+    platform::FileLock held = store.lockForReading();
+    unlock(call, store, held);
+    if (access == Access::Change)
+        held.release(); // a change in this process would wait for it
+    return {std::move(name), std::move(store), std::move(held)};
 }
 
 /// The progress of a long command: a line on standard error while it is a
@@ -126,6 +142,11 @@ std::unique_ptr<Progress> progressFor(const CliCall &call, std::string label) {
     if (call.env->errorIsTerminal && call.env->showProgress)
         return std::make_unique<TerminalProgress>(std::move(label), call.env->showProgress);
     return std::make_unique<NoProgress>();
+}
+
+/// Whether `flag` follows the first two operands.
+bool hasFlag(const CliCall &call, std::string_view flag) {
+    return std::find(call.operands.begin() + 2, call.operands.end(), flag) != call.operands.end();
 }
 
 /// The export header's date: the clock's general date and time.
@@ -161,7 +182,7 @@ int runCollection(int (*command)(CliCall &), CliCall &call) {
 }
 
 int listNotes(CliCall &call) {
-    const OpenCollection c = openCollection(call, false);
+    const OpenCollection c = openCollection(call, false, Access::Read);
     Text titles;
     for (int pos = 0; pos < c.store.index().count(); ++pos)
         titles += c.store.index().titleAt(pos) + "\n";
@@ -170,7 +191,7 @@ int listNotes(CliCall &call) {
 }
 
 int showNote(CliCall &call) {
-    const OpenCollection c = openCollection(call, false);
+    const OpenCollection c = openCollection(call, false, Access::Read);
     const Text title = fromUser(call, call.operands.at(1));
     const NoteIndex &index = c.store.index();
     for (int pos = 0; pos < index.count(); ++pos) {
@@ -184,7 +205,7 @@ int showNote(CliCall &call) {
 }
 
 int searchNotes(CliCall &call) {
-    const OpenCollection c = openCollection(call, false);
+    const OpenCollection c = openCollection(call, false, Access::Read);
     const Text s = fromUser(call, call.operands.at(1));
     InputFile body(c.store.txbPath());
     const SearchHit hit = searchBodies(c.store, body, s, 0, *progressFor(call, "search"));
@@ -195,7 +216,7 @@ int searchNotes(CliCall &call) {
 }
 
 int exportTextAll(CliCall &call) {
-    const OpenCollection c = openCollection(call, false);
+    const OpenCollection c = openCollection(call, false, Access::Read);
     // The header is Windows-1250 text like the rest of the file; the base
     // name comes from the file system as UTF-8, as in the editor's caption.
     SaveFileTextAll(call.operands.at(1), c.store, utf8ToWin1250(c.name.name), exportDate(call),
@@ -204,14 +225,14 @@ int exportTextAll(CliCall &call) {
 }
 
 int exportUtf16All(CliCall &call) {
-    const OpenCollection c = openCollection(call, false);
+    const OpenCollection c = openCollection(call, false, Access::Read);
     saveUnicodeAll(call.operands.at(1), c.store, utf8ToWin1250(c.name.name), exportDate(call),
                    *progressFor(call, "export"));
     return kCliSuccess;
 }
 
 int exportExe(CliCall &call) {
-    const OpenCollection c = openCollection(call, false);
+    const OpenCollection c = openCollection(call, false, Access::Read);
     const std::string &out = call.operands.at(1);
     const std::string stub = call.operands.size() > 2
                                  ? call.operands.at(3)
@@ -247,6 +268,15 @@ int importNotes(CliCall &call) {
     if (size <= 7)
         throw Refusal{kCliFailure,
                       "File length " + std::to_string(size) + " bytes:\n" + file + "\n"};
+    // An import replaces the whole pair: a collection already there (even
+    // one file of it) is replaced only when the user says so.
+    if (!hasFlag(call, "--replace")) {
+        for (const char *ext : {".ind", ".txb"}) {
+            if (fileExists(base + ext))
+                throw Refusal{kCliFailure, "velmora-cli: " + base + ext +
+                                               " exists; --replace replaces the collection\n"};
+        }
+    }
 
     SelfExecImport imported;
     const SelfExecContents &found = imported.found;
@@ -264,24 +294,26 @@ int importNotes(CliCall &call) {
         throw;
     }
     reportFound();
-    // The notes read before a failure are saved; a file that yielded none
-    // at all replaces no collection by an empty one.
+    // Only a file read whole replaces a collection: a part of one, or what
+    // the older layout makes of a file that is not one, replaces nothing.
     if (!imported.written) {
-        errors += "0 notes: nothing saved\n";
+        errors += "not imported: " + imported.refusal + "\n";
         return kCliFailure;
     }
     errors += std::to_string(imported.notes) + " notes\n";
-    return found.failure ? kCliFailure : kCliSuccess;
+    if (imported.titlesChanged != 0)
+        errors += changedTitlesReport(imported.titlesChanged) + "\n";
+    return kCliSuccess;
 }
 
 int packCollection(CliCall &call) {
-    OpenCollection c = openCollection(call, false);
+    OpenCollection c = openCollection(call, false, Access::Change);
     c.store.Pack(*progressFor(call, "pack"));
     return kCliSuccess;
 }
 
 int checkCollection(CliCall &call) {
-    const OpenCollection c = openCollection(call, false);
+    const OpenCollection c = openCollection(call, false, Access::Read);
     const NoteIndex &index = c.store.index();
     InputFile body(c.store.txbPath());
     const int64_t size = body.size();
@@ -312,7 +344,7 @@ int addNote(CliCall &call) {
         throw Refusal{kCliUsageError, "velmora-cli: a title cannot hold a line break\n"};
     if (title.empty())
         throw Refusal{kCliUsageError, "velmora-cli: a note needs a title\n"};
-    OpenCollection c = openCollection(call, true);
+    OpenCollection c = openCollection(call, true, Access::Change);
     const Text body = call.raw ? Text(call.input) : crLfLineEnds(utf8ToWin1250(call.input));
     c.store.saveAsNew(body, title);
     return kCliSuccess;
@@ -345,14 +377,10 @@ private:
     bool overwrite_;
 };
 
-bool hasFlag(const CliCall &call, std::string_view flag) {
-    return std::find(call.operands.begin() + 2, call.operands.end(), flag) != call.operands.end();
-}
-
 } // namespace
 
 int generatePages(CliCall &call) {
-    const OpenCollection c = openCollection(call, false);
+    const OpenCollection c = openCollection(call, false, Access::Read);
     const Text title = fromUser(call, call.operands.at(1));
     const NoteIndex &index = c.store.index();
     int pos = 0;

@@ -68,6 +68,14 @@ void writeRecords(const std::string &stubPath, const std::string &outPath, int c
     Text &now = current ? *current : noCurrent;
     now.clear();
 
+    // Replacing the output starts by removing it: were it the stub under
+    // another name (or the same one), the program would be gone before it
+    // is copied, and the export a file of records without a program.
+    if (platform::sameFile(stubPath, outPath)) {
+        Failure refused(kOutputIsStubError, kOutputIsStubText);
+        refused.path = outPath;
+        throw refused;
+    }
     namingFile(outPath, [&] {
         if (fileSystem().exists(outPath))
             fileSystem().remove(outPath);
@@ -165,50 +173,72 @@ private:
     Text buffer_;
 };
 
-/// Reads what `file` (named `path`) holds into `contents` (all but the
-/// notes) and hands each record to `onRecord(title, body)` in file order;
-/// the body is valid only during the call. A Failure while reading stops
-/// the records and is kept in `contents`; Cancelled (from `progress`)
-/// passes through.
-template <class OnRecord>
-void readRecords(InputFile &file, const std::string &path, bool allowOldLayout, Progress &progress,
-                 SelfExecContents &contents, OnRecord onRecord) {
+/// Where the records of a file lie: from `start` up to `end`.
+struct RecordsRange {
+    int64_t start = 0;
+    int64_t end = 0;
+};
+
+/// Finds the records of `file`: sets the size, the magic and whether there
+/// is a trailer in `contents`. Without a trailer the records are those of
+/// the older layout when `allowOldLayout`, else none. Throws Failure for a
+/// records length the file cannot hold.
+RecordsRange locateRecords(InputFile &file, bool allowOldLayout, SelfExecContents &contents) {
     const int64_t size = file.size();
     contents.fileSize = size;
-    try {
-        const int64_t magicAt = std::max<int64_t>(0, size - kTrailerSize);
-        contents.magic = file.readAt(magicAt, std::min<int64_t>(4, size - magicAt));
-        contents.hasTrailer = size >= kTrailerSize && contents.magic == kSelfExecMagic;
+    const int64_t magicAt = std::max<int64_t>(0, size - kTrailerSize);
+    contents.magic = file.readAt(magicAt, std::min<int64_t>(4, size - magicAt));
+    contents.hasTrailer = size >= kTrailerSize && contents.magic == kSelfExecMagic;
 
-        int64_t start = 0;
-        int64_t end = 0;
-        if (contents.hasTrailer) {
-            const int64_t length = readInt32(file.readAt(size - 4, 4));
-            if (length < 0 || length > size - kTrailerSize)
-                throw Failure(kBadRecordNumberError, kBadRecordNumberText);
-            end = size - kTrailerSize;
-            start = end - length;
-        } else if (allowOldLayout && size > kOldLayoutStart) {
-            start = kOldLayoutStart;
-            end = size;
-        }
-
-        RecordCursor cursor(file, start, end);
-        ProgressPacer pacer(progress, end - start);
-        while (!cursor.atEnd()) {
-            // The title is copied: taking the body may refill the buffer.
-            Text title(cursor.take(cursor.takeLength()));
-            const std::string_view body = cursor.take(cursor.takeLength());
-            const auto bytes = static_cast<int64_t>(4 + title.size() + body.size());
-            onRecord(std::move(title), body);
-            if (!pacer.passed(cursor.position() - start, bytes))
-                throw Cancelled{};
-        }
-    } catch (Failure &f) {
-        if (f.path.empty())
-            f.path = path;
-        contents.failure = std::move(f);
+    if (contents.hasTrailer) {
+        const int64_t length = readInt32(file.readAt(size - 4, 4));
+        if (length < 0 || length > size - kTrailerSize)
+            throw Failure(kBadRecordNumberError, kBadRecordNumberText);
+        return {size - kTrailerSize - length, size - kTrailerSize};
     }
+    if (allowOldLayout && size > kOldLayoutStart)
+        return {kOldLayoutStart, size};
+    return {};
+}
+
+/// Hands each record of `range` to `onRecord(title, body, at)` in file
+/// order, `at` being the record's position in the file; the body is valid
+/// only during the call. Throws Failure for a record the range does not
+/// hold, and Cancelled when `progress` asks to stop.
+template <class OnRecord>
+void walkRecords(InputFile &file, RecordsRange range, Progress &progress, OnRecord onRecord) {
+    RecordCursor cursor(file, range.start, range.end);
+    ProgressPacer pacer(progress, range.end - range.start);
+    while (!cursor.atEnd()) {
+        const int64_t at = cursor.position();
+        // The title is copied: taking the body may refill the buffer.
+        Text title(cursor.take(cursor.takeLength()));
+        const std::string_view body = cursor.take(cursor.takeLength());
+        const auto bytes = static_cast<int64_t>(4 + title.size() + body.size());
+        onRecord(std::move(title), body, at);
+        if (!pacer.passed(cursor.position() - range.start, bytes))
+            throw Cancelled{};
+    }
+}
+
+/// Keeps `failure` in `contents`, naming `path` when it names no file.
+void keepFailure(SelfExecContents &contents, Failure failure, const std::string &path) {
+    if (failure.path.empty())
+        failure.path = path;
+    contents.failure = std::move(failure);
+}
+
+/// `title` as an index line can hold it: a CR or LF would end the line, so
+/// each becomes a blank. Returns whether anything changed.
+bool blankLineBreaks(Text &title) {
+    bool changed = false;
+    for (char &c : title) {
+        if (c == '\r' || c == '\n') {
+            c = ' ';
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 /// Collects the bodies of a new body file in pieces of about kChunk bytes
@@ -219,7 +249,14 @@ public:
 
     void add(const Text &title, std::string_view body) {
         const auto length = static_cast<int64_t>(body.size());
-        index_ += formatIndexLine({offset_, length, title});
+        if (title.find_first_of("\r\n") == Text::npos) {
+            index_ += formatIndexLine({offset_, length, title});
+        } else {
+            Text blanked = title;
+            blankLineBreaks(blanked);
+            index_ += formatIndexLine({offset_, length, blanked});
+            ++titlesChanged_;
+        }
         offset_ += length;
         buffer_ += body;
         if (buffer_.size() >= kChunk) {
@@ -234,13 +271,68 @@ public:
         buffer_.clear();
         return std::move(index_);
     }
+    /// The titles written with blanks for their CR and LF bytes.
+    int titlesChanged() const { return titlesChanged_; }
 
 private:
     OutputFile &out_;
     Text buffer_;
     Text index_;
     int64_t offset_ = 0;
+    int titlesChanged_ = 0;
 };
+
+/// Why a file without a trailer is not in the older layout, judged before
+/// its records are read: from its last and first bytes and its size. Empty
+/// when it may be one. `range` is where the older layout's records would be.
+std::string refusalWithoutTrailer(InputFile &file, const SelfExecContents &contents,
+                                  bool allowOldLayout, RecordsRange range) {
+    const int64_t size = contents.fileSize;
+    // A trailer moved by a few bytes: an export cut short (the most common
+    // damage of a copy or download) or with bytes added behind it.
+    constexpr int64_t kTail = 16;
+    const int64_t tailAt = std::max<int64_t>(0, size - kTail);
+    const Text tail = file.readAt(tailAt, size - tailAt);
+    const size_t found = tail.rfind(kSelfExecMagic);
+    if (found != Text::npos) {
+        const int64_t fromEnd = size - tailAt - static_cast<int64_t>(found);
+        return "\"qoex\" stands " + std::to_string(fromEnd) +
+               " bytes before the end, not 8: the file was cut short or lengthened";
+    }
+    if (!allowOldLayout)
+        return "no \"qoex\" trailer at the end";
+    if (range.start == range.end)
+        return "no \"qoex\" trailer at the end, and at " + std::to_string(size) +
+               " bytes too short for the older layout, whose notes start at byte " +
+               std::to_string(kOldLayoutStart);
+    // The older layout's stub was a program of another system; a program of
+    // this one without a trailer is a viewer with no notes behind it.
+    if (file.readAt(0, 4) == "\x7f"
+                             "ELF")
+        return "no \"qoex\" trailer at the end of this program: it holds no notes";
+    return {};
+}
+
+/// Why a record read in the older layout shows the layout to be a guess
+/// from a file that is not one; empty when it may be a note. No export
+/// writes a longer body, and no title box holds control characters.
+std::string refusalOfOldRecord(const Text &title, std::string_view body, int64_t at, int number) {
+    std::string why;
+    if (body.size() > static_cast<size_t>(kMaxRecordBody)) {
+        why = "holds a body of " + std::to_string(body.size()) + " bytes, more than " +
+              std::to_string(kMaxRecordBody);
+    } else {
+        const bool control = std::any_of(title.begin(), title.end(), [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return u < 32 && u != '\t';
+        });
+        if (!control)
+            return {};
+        why = "has a title with control characters";
+    }
+    return "no \"qoex\" trailer at the end, and record " + std::to_string(number) + " (byte " +
+           std::to_string(at) + ") " + why + ": not the older layout";
+}
 
 } // namespace
 
@@ -269,15 +361,20 @@ SelfExecContents readSelfExecutable(const std::string &path, bool allowOldLayout
                                     Progress &progress) {
     InputFile file(path);
     SelfExecContents contents;
-    readRecords(file, path, allowOldLayout, progress, contents,
-                [&](Text &&title, std::string_view body) {
-                    contents.notes.push_back({std::move(title), Text(body)});
-                });
+    try {
+        const RecordsRange range = locateRecords(file, allowOldLayout, contents);
+        walkRecords(file, range, progress, [&](Text &&title, std::string_view body, int64_t) {
+            contents.notes.push_back({std::move(title), Text(body)});
+        });
+    } catch (Failure &f) {
+        keepFailure(contents, std::move(f), path);
+    }
     return contents;
 }
 
-void writeCollectionPair(const std::string &base, const std::vector<NoteRecord> &notes,
-                         Progress &progress) {
+int writeCollectionPair(const std::string &base, const std::vector<NoteRecord> &notes,
+                        Progress &progress) {
+    int titlesChanged = 0;
     NoteStore(base).replacePair([&](OutputFile &out) {
         PairWriter pair(out);
         ProgressPacer pacer(progress, static_cast<int64_t>(notes.size()));
@@ -287,8 +384,14 @@ void writeCollectionPair(const std::string &base, const std::vector<NoteRecord> 
                               static_cast<int64_t>(notes[i].body.size())))
                 throw Cancelled{};
         }
+        titlesChanged = pair.titlesChanged();
         return pair.finish();
     });
+    return titlesChanged;
+}
+
+std::string changedTitlesReport(int count) {
+    return "Titles saved with a blank for each CR or LF: " + std::to_string(count);
 }
 
 void importSelfExecutable(const std::string &path, bool allowOldLayout, const std::string &base,
@@ -296,25 +399,65 @@ void importSelfExecutable(const std::string &path, bool allowOldLayout, const st
     result = {};
     InputFile file(path);
     result.opened = true;
-    // Stops the swap when the file yields no note at all, so that nothing
-    // replaces the pair; told apart from the user's Cancelled by the flag.
-    bool nothingRead = false;
+    SelfExecContents &found = result.found;
+
+    // What can be told from the trailer, the size and the first bytes is
+    // told before the pair is touched at all.
+    RecordsRange range;
+    try {
+        range = locateRecords(file, allowOldLayout, found);
+        if (!found.hasTrailer)
+            result.refusal = refusalWithoutTrailer(file, found, allowOldLayout, range);
+    } catch (Failure &f) {
+        result.refusal = f.number == kBadRecordNumberError
+                             ? "the records length of its trailer does not fit the file"
+                             : "its trailer cannot be read";
+        keepFailure(found, std::move(f), path);
+    }
+    if (!result.refusal.empty())
+        return;
+
+    // A refusal found while the records are read stops the swap before the
+    // renames, so that the pair stays as it was; it is told apart from the
+    // user's Cancelled by the refusal it leaves. A failure to write the new
+    // pair passes through as it is, kept apart from a failure to read.
+    struct WriteFailure {
+        Failure failure;
+    };
     try {
         NoteStore(base).replacePair([&](OutputFile &out) {
             PairWriter pair(out);
-            readRecords(file, path, allowOldLayout, progress, result.found,
-                        [&](Text &&title, std::string_view body) {
+            try {
+                walkRecords(
+                    file, range, progress, [&](Text &&title, std::string_view body, int64_t at) {
+                        if (!found.hasTrailer) {
+                            result.refusal = refusalOfOldRecord(title, body, at, result.notes + 1);
+                            if (!result.refusal.empty())
+                                throw Cancelled{};
+                        }
+                        try {
                             pair.add(title, body);
-                            ++result.notes;
-                        });
-            if (result.notes == 0 && result.found.failure) {
-                nothingRead = true;
+                        } catch (Failure &f) {
+                            throw WriteFailure{std::move(f)};
+                        }
+                        ++result.notes;
+                    });
+            } catch (WriteFailure &w) {
+                throw std::move(w.failure);
+            } catch (Failure &f) {
+                keepFailure(found, std::move(f), path);
+                result.refusal = found.hasTrailer
+                                     ? "the records cannot be read to their end"
+                                     : "no \"qoex\" trailer at the end, and the bytes from " +
+                                           std::to_string(kOldLayoutStart) +
+                                           " on are not records of the older layout";
                 throw Cancelled{};
             }
+            result.titlesChanged = pair.titlesChanged();
             return pair.finish();
         });
     } catch (const Cancelled &) {
-        if (!nothingRead)
+        if (result.refusal.empty())
             throw;
         return;
     }

@@ -41,12 +41,20 @@ struct NoteRecord {
 /// What a writer had to cut to fit a record.
 enum class RecordCut { Title, Body };
 
+/// The failure of an export whose output names the stub itself (the same
+/// file, by any name or link): replacing the output would destroy the stub
+/// before it is read.
+inline constexpr int kOutputIsStubError = 75;
+inline constexpr const char *kOutputIsStubText = "The output file is the stub itself";
+
 /// Writes `outPath`: the file `stubPath` whole, then a record for each note of
 /// `store` in list order (bodies read with BodyReader), then the trailer. A
 /// body longer than kMaxRecordBody bytes (or a title longer than
 /// kMaxRecordTitle) is cut, and `onCut` is told the note's title. An existing
 /// output is replaced; the output gets the stub's permissions, so that it
-/// starts as a program. Throws Failure; `*current` then holds the title of the
+/// starts as a program. An output that is the stub itself is refused with
+/// Failure(kOutputIsStubError) naming the output, and neither file is
+/// touched. Throws Failure; `*current` then holds the title of the
 /// note being written (empty before the first record). Memory holds the stub
 /// and one body at most. `progress` hears the notes written every few
 /// thousand notes or few megabytes; when it asks to stop, the partial output
@@ -85,15 +93,22 @@ SelfExecContents readSelfExecutable(const std::string &path, bool allowOldLayout
                                     Progress &progress = noProgress());
 
 /// Writes `notes` as the collection pair `base`.ind / `base`.txb: bodies back
-/// to back from offset 0 in the given order, one index line each. The pair
+/// to back from offset 0 in the given order, one index line each. An index
+/// line ends at a CR or LF, so a title holding either is written with each
+/// of those bytes replaced by a blank (rather than splitting its line into
+/// entries of its own); returns the number of titles so changed. The pair
 /// is replaced as Pack replaces it (NoteStore::replacePair), so that a
 /// failure or a crash never leaves an index over bodies it does not
 /// describe: opened again, the collection holds its old notes or the new
 /// ones. Throws Failure. `progress` hears the notes written; when it asks to
 /// stop (only before the renames), the new files are removed, the old pair
 /// stays, and Cancelled is thrown.
-void writeCollectionPair(const std::string &base, const std::vector<NoteRecord> &notes,
-                         Progress &progress = noProgress());
+int writeCollectionPair(const std::string &base, const std::vector<NoteRecord> &notes,
+                        Progress &progress = noProgress());
+
+/// The report of `count` titles whose CR or LF bytes became blanks in the
+/// index, as the converter and the command line show it.
+std::string changedTitlesReport(int count);
 
 /// What importSelfExecutable found and did.
 struct SelfExecImport {
@@ -102,23 +117,39 @@ struct SelfExecImport {
     /// What readSelfExecutable reports, but for the notes, which are
     /// written rather than kept.
     SelfExecContents found;
-    /// The notes written.
+    /// The notes read; all of them were written when `written`.
     int notes = 0;
-    /// False when the file yielded no note and a failure stopped it: the
-    /// pair was then left as it was.
+    /// The titles written with blanks for their CR and LF bytes.
+    int titlesChanged = 0;
+    /// Whether the pair was replaced.
     bool written = false;
+    /// Why the file was refused and the pair left as it was, when it was
+    /// (a failure that stopped the reading is in `found.failure` as well).
+    std::string refusal;
 };
 
 /// readSelfExecutable of `path` followed by writeCollectionPair of its notes
 /// to `base`, in one pass: the bodies go from one file to the other in
-/// pieces of about a megabyte and are never held in memory together. As
-/// there, a failure while reading keeps the notes read before it (they are
-/// written) and is reported in `result.found.failure`; a file that yields no
-/// note before a failure replaces nothing. Throws Failure when `path` cannot
-/// be opened or the pair cannot be written; `result` then holds what was
-/// read. `progress` hears the bytes of records read; when it asks to stop
-/// (only before the renames), the pair stays as it was and Cancelled is
-/// thrown.
+/// pieces of about a megabyte and are never held in memory together.
+///
+/// Only a file read whole replaces the pair. It is refused, the pair left as
+/// it was and `result.refusal` set (with `written` false), when:
+/// - the reading fails (the failure is in `result.found.failure`), after
+///   any number of notes;
+/// - it has no trailer and yields no notes (it is shorter than the older
+///   layout's stub, or `allowOldLayout` is false);
+/// - it has no trailer and the older layout, which would be assumed, shows
+///   itself to be a guess from a file that is not one: "qoex" stands near the
+///   end but not 8 bytes before it (a file cut short or lengthened), the
+///   file is a program of this platform (which is never an older layout's
+///   stub), or a record holds a body longer than kMaxRecordBody or a title
+///   with control characters, which no export writes.
+/// A file with a trailer and no records gives an empty pair.
+///
+/// Throws Failure when `path` cannot be opened or the pair cannot be
+/// written; `result` then holds what was read. `progress` hears the bytes of
+/// records read; when it asks to stop (only before the renames), the pair
+/// stays as it was and Cancelled is thrown.
 void importSelfExecutable(const std::string &path, bool allowOldLayout, const std::string &base,
                           SelfExecImport &result, Progress &progress = noProgress());
 

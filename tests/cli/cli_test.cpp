@@ -229,7 +229,7 @@ TEST(CliTest, HelpPrintsUsageListingEveryCommand) {
                                 "export text-all COLLECTION OUT",
                                 "export utf16-all COLLECTION OUT",
                                 "export exe COLLECTION OUT [--stub PATH]",
-                                "import FILE BASE",
+                                "import FILE BASE [--replace]",
                                 "pack COLLECTION",
                                 "check COLLECTION",
                                 "add COLLECTION TITLE",
@@ -274,7 +274,17 @@ TEST(CliTest, UsageErrors) {
          "wrong number of arguments for 'add COLLECTION TITLE': "
          "expected COLLECTION TITLE, got 3"},
         {{"import", "FILE"},
-         "wrong number of arguments for 'import FILE BASE': expected FILE BASE, got 1"},
+         "wrong number of arguments for 'import FILE BASE [--replace]': expected FILE BASE "
+         "[--replace], got 1"},
+        // "--replace" only after the operands of "import", and once.
+        {{"import", "FILE", "BASE", "--force"},
+         "wrong number of arguments for 'import FILE BASE [--replace]': expected FILE BASE "
+         "[--replace], got 3"},
+        {{"import", "FILE", "BASE", "--replace", "--replace"},
+         "wrong number of arguments for 'import FILE BASE [--replace]': expected FILE BASE "
+         "[--replace], got 4"},
+        {{"pack", "C", "--replace"},
+         "wrong number of arguments for 'pack COLLECTION': expected COLLECTION, got 2"},
         // "--stub" takes a path, and only "export exe" takes it.
         {{"export", "exe", "C", "OUT", "--stub"},
          "wrong number of arguments for 'export exe COLLECTION OUT [--stub PATH]': expected "

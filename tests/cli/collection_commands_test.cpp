@@ -359,6 +359,45 @@ TEST_F(CliCollections, ExportExeTakesDravikBesideTheProgram) {
     EXPECT_EQ(readFile(out), "DRAVIK" + record("a", "x") + "qoex" + int16le(6) + int16le(0));
 }
 
+// Replacing the output starts by removing it: an output that is the stub
+// would leave a file of notes without the program.
+TEST_F(CliCollections, ExportExeRefusesToWriteOverItsStub) {
+    writeCollection(base("Notes"), {{"a", "x"}});
+    makeFile(folder.file("bin/Dravik"), "DRAVIK", 0755);
+    makeFile(folder.file("Dravik"), "LOCAL DRAVIK", 0755);
+    std::filesystem::create_directory(folder.file("sub"));
+    const std::string dravik = folder.file("bin/Dravik");
+    const test::ScopedCurrentFolder here(folder.path());
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+        std::string stub;
+        std::string stubBytes;
+    } rows[] = {
+        {{"export", "exe", base("Notes"), dravik}, dravik, dravik, "DRAVIK"},
+        {{"export", "exe", base("Notes"), dravik, "--stub", dravik}, dravik, dravik, "DRAVIK"},
+        {{"export", "exe", base("Notes"), folder.file("sub/../bin/Dravik")},
+         folder.file("sub/../bin/Dravik"),
+         dravik,
+         "DRAVIK"},
+        {{"export", "exe", base("Notes"), "./Dravik", "--stub", "./Dravik"},
+         "./Dravik",
+         folder.file("Dravik"),
+         "LOCAL DRAVIK"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.out);
+        const CliRun r = run(row.args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.errors,
+                  "velmora-cli: The output file is the stub itself (75)\n" + row.out + "\n");
+        EXPECT_EQ(readFile(row.stub), row.stubBytes);
+        struct stat st {};
+        ASSERT_EQ(::stat(row.stub.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0755u);
+    }
+}
+
 TEST_F(CliCollections, TheEmptyCollection) {
     writeCollection(base("Empty"), {});
     makeFile(folder.file("stub"), "S");
@@ -409,25 +448,188 @@ TEST_F(CliCollections, ImportReadsTheOlderLayout) {
               formatIndexLine({0, 7, "zeta"}) + formatIndexLine({7, 0, "Alpha"}));
 }
 
-TEST_F(CliCollections, ImportKeepsTheNotesReadBeforeAFailure) {
+// Only a file read whole replaces a collection: a failure part-way saves
+// nothing, not even the notes read before it.
+TEST_F(CliCollections, ImportOfAFileThatFailsPartWaySavesNothing) {
     const std::string file = folder.file("cut.exe");
-    // The second record says its title has 9 bytes, and the file ends first.
-    writeFile(file, std::string(9216, ' ') + record("one", "1") + int16le(9) + "two");
-    const CliRun r = run({"import", file, base("Back")});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.errors.starts_with("older layout\nvelmora-cli: ")) << r.errors;
-    EXPECT_TRUE(r.errors.ends_with(")\n1 notes\n") ||
-                r.errors.ends_with("\n" + file + "\n1 notes\n"))
-        << r.errors;
-    EXPECT_EQ(readCollection(base("Back")), (std::vector<Note>{{"one", "1"}}));
-
-    // Nothing read at all: an existing collection is not replaced by nothing.
-    writeFile(file, std::string(9216, ' ') + int16le(9) + "two");
+    // The second record says its title has 9 bytes, and the records end first.
+    const std::string records = record("one", "1") + int16le(9) + "two";
+    const struct {
+        const char *name;
+        std::string bytes;
+        std::string layout;
+        std::string reason;
+    } rows[] = {
+        {"older layout", std::string(9216, ' ') + records, "older layout",
+         "no \"qoex\" trailer at the end, and the bytes from 9216 on are not records of the "
+         "older layout"},
+        {"trailer", "S" + records + "qoex" + int16le(records.size()) + int16le(0), "qoex",
+         "the records cannot be read to their end"},
+    };
+    writeCollection(base("Back"), {{"mine", "my own note"}});
     const std::string before = pairBytes(base("Back"));
-    const CliRun none = run({"import", file, base("Back")});
-    EXPECT_EQ(none.code, 1);
-    EXPECT_TRUE(none.errors.ends_with("0 notes: nothing saved\n")) << none.errors;
-    EXPECT_EQ(pairBytes(base("Back")), before);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        writeFile(file, row.bytes);
+        // Into a new collection, and over one that is there.
+        for (const std::vector<std::string> &args :
+             {std::vector<std::string>{"import", file, base("Fresh")},
+              std::vector<std::string>{"import", file, base("Back"), "--replace"}}) {
+            const CliRun r = run(args);
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(r.errors, row.layout + "\nvelmora-cli: Input past end of file (62)\n" + file +
+                                    "\nnot imported: " + row.reason + "\n");
+        }
+        EXPECT_EQ(pairBytes(base("Back")), before);
+        EXPECT_FALSE(fileExists(base("Fresh") + ".ind"));
+        EXPECT_FALSE(fileExists(base("Fresh") + ".txb"));
+    }
+}
+
+// The wrong file given by mistake: the older layout, assumed for want of a
+// trailer, is refused with the reason it does not fit, and the collection
+// that the import would replace stays as it was.
+TEST_F(CliCollections, ImportRefusesAFileThatIsNoNotesFile) {
+    // A collection whose body file is larger than the older layout's stub.
+    std::vector<Note> notes;
+    for (int i = 0; i < 40; ++i) {
+        std::string body;
+        for (int line = 0; line < 16; ++line)
+            body += "Line " + std::to_string(line) + " of note " + std::to_string(i) + "\r\n";
+        notes.push_back({"note " + std::to_string(i), body});
+    }
+    writeCollection(base("Source"), notes);
+    ASSERT_GT(std::filesystem::file_size(base("Source") + ".txb"), 9216u);
+
+    std::string text;
+    for (int line = 0; line < 400; ++line)
+        text += "A line of plain text, number " + std::to_string(line) + ".\n";
+    makeFile(folder.file("notes.txt"), text);
+
+    // A program of this system, and an export with it as the stub that a
+    // copy cut short by one byte.
+    const std::string program = folder.file("true");
+    ASSERT_TRUE(std::filesystem::copy_file("/bin/true", program));
+    ASSERT_GT(std::filesystem::file_size(program), 9216u);
+    const std::string cut = folder.file("cut.exe");
+    ASSERT_EQ(run({"export", "exe", base("Source"), cut, "--stub", program}).code, 0);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 1);
+
+    makeFile(folder.file("blank lines"), std::string(10, '\n'));
+
+    const std::string noTrailer = "no \"qoex\" trailer at the end";
+    // Text read as records: the first title length (two letters) reaches
+    // past the end of the file.
+    auto pastTheEnd = [&](const std::string &file) {
+        return "older layout\nvelmora-cli: Input past end of file (62)\n" + file +
+               "\nnot imported: " + noTrailer +
+               ", and the bytes from 9216 on are not records of the older layout\n";
+    };
+    const struct {
+        const char *name;
+        std::string file;
+        std::string errors;
+    } rows[] = {
+        {"the body file of a collection", base("Source") + ".txb",
+         pastTheEnd(base("Source") + ".txb")},
+        {"a plain text", folder.file("notes.txt"), pastTheEnd(folder.file("notes.txt"))},
+        {"a program", program,
+         "older layout\nnot imported: " + noTrailer + " of this program: it holds no notes\n"},
+        {"an export cut by one byte", cut,
+         "older layout\nnot imported: \"qoex\" stands 7 bytes before the end, not 8: the file "
+         "was cut short or lengthened\n"},
+        {"a few blank lines", folder.file("blank lines"),
+         "older layout\nnot imported: " + noTrailer +
+             ", and at 10 bytes too short for the older layout, whose notes start at byte 9216\n"},
+    };
+    writeCollection(base("Back"), {{"mine", "my own note"}});
+    const std::string before = pairBytes(base("Back"));
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        // Into a new collection, and over one that is there.
+        for (const std::vector<std::string> &args :
+             {std::vector<std::string>{"import", row.file, base("Fresh")},
+              std::vector<std::string>{"import", row.file, base("Back"), "--replace"}}) {
+            const CliRun r = run(args);
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(r.output, "");
+            EXPECT_EQ(r.errors, row.errors);
+        }
+        EXPECT_FALSE(fileExists(base("Fresh") + ".ind"));
+        EXPECT_FALSE(fileExists(base("Fresh") + ".txb"));
+        EXPECT_EQ(pairBytes(base("Back")), before);
+    }
+    // Nothing of the refused imports is left beside the collection.
+    for (const auto &entry : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_FALSE(entry.path().filename().string().ends_with("~")) << entry.path();
+}
+
+// An import replaces a whole collection, so one already there (both files
+// or either) is replaced only with --replace.
+TEST_F(CliCollections, ImportReplacesAnExistingCollectionOnlyWhenToldTo) {
+    makeFile(folder.file("stub"), "S");
+    writeCollection(base("Notes"), {{"new", "fresh"}});
+    const std::string out = folder.file("out.exe");
+    ASSERT_EQ(run({"export", "exe", base("Notes"), out, "--stub", folder.file("stub")}).code, 0);
+
+    const struct {
+        const char *name;
+        bool ind;
+        bool txb;
+        std::string existing;
+    } rows[] = {
+        {"both files", true, true, ".ind"},
+        {"only the index", true, false, ".ind"},
+        {"only the body file", false, true, ".txb"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string back = base("Back");
+        std::filesystem::remove(back + ".ind");
+        std::filesystem::remove(back + ".txb");
+        if (row.ind)
+            writeFile(back + ".ind", formatIndexLine({0, 2, "mine"}));
+        if (row.txb)
+            writeFile(back + ".txb", "my");
+
+        const CliRun refused = run({"import", out, back});
+        EXPECT_EQ(refused.code, 1);
+        EXPECT_EQ(refused.errors, "velmora-cli: " + back + row.existing +
+                                      " exists; --replace replaces the collection\n");
+        EXPECT_EQ(fileExists(back + ".ind"), row.ind);
+        EXPECT_EQ(fileExists(back + ".txb"), row.txb);
+        EXPECT_EQ(row.ind ? readFile(back + ".ind") : "",
+                  row.ind ? formatIndexLine({0, 2, "mine"}) : "");
+        EXPECT_EQ(row.txb ? readFile(back + ".txb") : "", row.txb ? "my" : "");
+
+        const CliRun replaced = run({"import", out, back, "--replace"});
+        EXPECT_EQ(replaced.code, 0);
+        EXPECT_EQ(replaced.errors, "qoex\n1 notes\n");
+        EXPECT_EQ(readCollection(back), (std::vector<Note>{{"new", "fresh"}}));
+    }
+    // A collection that is not there needs no leave.
+    const CliRun fresh = run({"import", out, base("Fresh")});
+    EXPECT_EQ(fresh.code, 0);
+    EXPECT_EQ(readCollection(base("Fresh")), (std::vector<Note>{{"new", "fresh"}}));
+    EXPECT_NE(cliUsage().find("import FILE BASE [--replace]"), std::string::npos);
+}
+
+// An index line ends at CR or LF: a title holding them would split into
+// entries of its own. Each such byte is stored as a blank, and counted.
+TEST_F(CliCollections, ImportedTitlesWithLineBreaksInjectNoEntries) {
+    const std::string records = record("first\r\n0 5 injected", "one") + record("second", "two");
+    const std::string file = folder.file("in.exe");
+    writeFile(file, "S" + records + "qoex" + int16le(records.size()) + int16le(0));
+
+    const CliRun r = run({"import", file, base("Back")});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.errors, "qoex\n2 notes\nTitles saved with a blank for each CR or LF: 1\n");
+    EXPECT_EQ(readCollection(base("Back")),
+              (std::vector<Note>{{"first  0 5 injected", "one"}, {"second", "two"}}));
+    EXPECT_EQ(run({"list", base("Back")}).output, "first  0 5 injected\nsecond\n");
+    const CliRun check = run({"check", base("Back")});
+    EXPECT_EQ(check.code, 0);
+    EXPECT_EQ(check.output, "2 notes  6 bytes  0 unused\n");
 }
 
 TEST_F(CliCollections, ImportRefusesAMissingOrTooShortFile) {
@@ -769,7 +971,7 @@ TEST_F(CliCollections, LongCommandsShowTheirProgressOnlyAtATerminal) {
         {{"export", "text-all", b, folder.file("out.txt")}, "export"},
         {{"export", "utf16-all", b, folder.file("out16.txt")}, "export"},
         {{"export", "exe", b, folder.file("out.exe"), "--stub", folder.file("stub")}, "export"},
-        {{"import", folder.file("out.exe"), base("Imported")}, "import"},
+        {{"import", folder.file("out.exe"), base("Imported"), "--replace"}, "import"},
         {{"pack", b}, "pack"},
     };
     for (const bool terminal : {false, true}) {
