@@ -25,6 +25,12 @@ constexpr int64_t kShortestFile = 7;
 constexpr const char *kSavePrompt =
     "File to save?\nTwo files will be saved. Do not specify any extensions, as 'ind' and "
     "'txb' will be used automatically";
+/// The question before the notes of a load stopped by `failure` are saved.
+Text partialSaveQuestion(const Failure &failure, size_t notesRead) {
+    return "The file was not read to its end:\n" + failure.message() + "\nSave only the " +
+           std::to_string(notesRead) + " notes read before the failure?";
+}
+
 constexpr const char *kHelpText = "2003-03-02\n"
                                   "Load a Self Loading file (format 'qoex' or older).\n"
                                   "Save as two files ind/txb.\n"
@@ -87,8 +93,9 @@ void FenwoldWindow::LoadFile() {
     }
     ui::setBackColor(browser->txtA, ui::rgb(contents.hasTrailer ? kTrailerColor : kOldLayoutColor));
     browser->setNotes(std::move(contents.notes));
-    if (contents.failure)
-        dialogs_.message(contents.failure->message(), MessageIcon::Exclamation);
+    loadFailure_ = std::move(contents.failure);
+    if (loadFailure_)
+        dialogs_.message(loadFailure_->message(), MessageIcon::Exclamation);
 }
 
 void FenwoldWindow::mnuLoad_Click() {
@@ -105,13 +112,22 @@ void FenwoldWindow::mnuSave_Click() {
         dialogs_.message("Nothing to save");
         return;
     }
+    // A part of a file saved under the name of the collection it came from
+    // would replace the whole of it: only when the user says so.
+    if (loadFailure_ &&
+        dialogs_.message(partialSaveQuestion(*loadFailure_, browser->notes().size()),
+                         MessageIcon::Question, MessageButtons::YesNo,
+                         DialogAnswer::No) != DialogAnswer::Yes)
+        return;
     const Text answer(trimBlanks(dialogs_.input(kSavePrompt, {}, utf8ToWin1250(lastSaveName_))));
     if (answer.empty())
         return;
     lastSaveName_ = win1250ToUtf8(answer);
     try {
         ui::QtProgress progress(this, "Saving the notes...");
-        writeCollectionPair(lastSaveName_, browser->notes(), progress);
+        const int changed = writeCollectionPair(lastSaveName_, browser->notes(), progress);
+        if (changed != 0)
+            dialogs_.message(changedTitlesReport(changed));
     } catch (const Cancelled &) {
         // Stopped before any file was replaced: the old pair, if any, stays.
     } catch (const Failure &f) {

@@ -5,13 +5,17 @@
 // an older one without a trailer (records from byte 9216 to the end), and
 // tells which it assumed by the colour of the text area: green for the
 // trailer, red for the older layout. Save writes the notes shown as
-// <name>.ind and <name>.txb in file order, offsets from 0, no unused bytes.
+// <name>.ind and <name>.txb in file order, offsets from 0, no unused bytes;
+// after a load that a failure stopped, only when the user agrees to keep the
+// notes read before it.
 #pragma once
 
 #include "base/dialogs.h"
+#include "base/failure.h"
 
 #include <QAction>
 #include <QMainWindow>
+#include <optional>
 #include <string>
 
 namespace velmora::ui {
@@ -34,7 +38,7 @@ public:
     /// Loads the file `sourcePath()` in place of the notes shown. A missing
     /// file or one of 7 bytes or less is refused with a message and leaves
     /// the notes shown; a failure while reading shows the notes read before
-    /// it and the failure.
+    /// it and the failure, and Save then asks before it writes them.
     void LoadFile();
 
     /// The file last loaded or typed, and the base name last saved under
@@ -53,6 +57,8 @@ private:
     Dialogs &dialogs_;
     std::string sourcePath_;
     std::string lastSaveName_;
+    /// What stopped the load of the notes shown before the file's end.
+    std::optional<Failure> loadFailure_;
 };
 
 } // namespace velmora::converter

@@ -312,6 +312,79 @@ TEST_F(FenwoldTest, ASaveThatFailsShowsTheFailure) {
     EXPECT_EQ(browser().lstN->count(), 3);
 }
 
+// Notes shown after a failed load are a part of the file: saving them under
+// the name of the collection they came from would lose the rest, so Save
+// asks first, and No (the default) writes nothing.
+TEST_F(FenwoldTest, SaveAfterAFailedLoadAsksBeforeItWritesAnything) {
+    const std::vector<NoteRecord> notes = polishNotes();
+    const Text cut = recordBytes(notes[0]) + recordBytes(notes[1]) + int16Bytes(5) + "Gam";
+    writeFile(folder.file("cut.exe"), exportBytes(kFakeStub, cut, int64_t(cut.size())));
+    writeCollection(folder.file("out"), {{"mine", "my own note"}});
+    const Text failure = Failure(kReadPastEndError, kReadPastEndText).message();
+    const Text question = "The file was not read to its end:\n" + failure +
+                          "\nSave only the 2 notes read before the failure?";
+
+    dialogs.expectMessage(failure, MessageIcon::Exclamation, MessageButtons::Ok, DialogAnswer::Ok);
+    loadFile(folder.file("cut.exe"));
+    ASSERT_EQ(browser().lstN->count(), 2);
+
+    dialogs.expectMessage(question, MessageIcon::Question, MessageButtons::YesNo, DialogAnswer::No,
+                          DialogAnswer::No);
+    clickMenu(window->mnuSave);
+    dialogs.verifyDone();
+    EXPECT_EQ(readCollection(folder.file("out")), (std::vector<Note>{{"mine", "my own note"}}));
+
+    // Yes: the Save of old, with its prompt, and the notes read.
+    dialogs.expectMessage(question, MessageIcon::Question, MessageButtons::YesNo, DialogAnswer::Yes,
+                          DialogAnswer::No);
+    dialogs.expectInput(kSavePrompt, "out", Text());
+    clickMenu(window->mnuSave);
+    dialogs.verifyDone();
+    std::vector<Note> saved = readCollection(folder.file("out"));
+    std::sort(saved.begin(), saved.end());
+    std::vector<Note> expected = {{notes[0].title, notes[0].body}, {notes[1].title, notes[1].body}};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(saved, expected);
+
+    // A refused load keeps the notes shown, and the question with them.
+    dialogs.expectMessage("No such file:\nmissing.exe", MessageIcon::Exclamation,
+                          MessageButtons::Ok, DialogAnswer::Ok);
+    window->Form_Load("missing.exe");
+    dialogs.expectMessage(question, MessageIcon::Question, MessageButtons::YesNo, DialogAnswer::No,
+                          DialogAnswer::No);
+    clickMenu(window->mnuSave);
+    dialogs.verifyDone();
+
+    // A file read whole saves without the question.
+    writeFile(folder.file("whole.exe"), exportBytes(kFakeStub, notes));
+    loadFile(folder.file("whole.exe"));
+    dialogs.expectInput(kSavePrompt, "whole", Text("out"));
+    clickMenu(window->mnuSave);
+    dialogs.verifyDone();
+    EXPECT_EQ(readCollection(folder.file("whole")).size(), notes.size());
+}
+
+// An index line ends at CR or LF: a title holding them is saved with blanks
+// in their place, and the user is told how many titles changed.
+TEST_F(FenwoldTest, SaveStoresLineBreaksInTitlesAsBlanksAndSaysHowMany) {
+    const std::vector<NoteRecord> notes = {
+        {"first\r\n0 5 injected", "one"}, {"second", "two"}, {"a\nb", "three"}};
+    writeFile(folder.file("in.exe"), exportBytes(kFakeStub, notes));
+    loadFile(folder.file("in.exe"));
+
+    dialogs.expectInput(kSavePrompt, "out", Text());
+    dialogs.expectMessage("Titles saved with a blank for each CR or LF: 2", MessageIcon::None,
+                          MessageButtons::Ok, DialogAnswer::Ok);
+    clickMenu(window->mnuSave);
+    dialogs.verifyDone();
+
+    EXPECT_EQ(readFile(folder.file("out.ind")),
+              "0 3 first  0 5 injected\r\n3 3 second\r\n6 5 a b\r\n");
+    EXPECT_EQ(readCollection(folder.file("out")).size(), 3u);
+    // The list still shows the titles as the file holds them.
+    EXPECT_EQ(listTitles(), titlesOf(notes));
+}
+
 TEST_F(FenwoldTest, HelpShowsTheFourLines) {
     dialogs.expectMessage("2003-03-02\n"
                           "Load a Self Loading file (format 'qoex' or older).\n"
