@@ -219,6 +219,13 @@ std::string described(const NoteState &state) {
     return "\"" + win1250ToUtf8(state.title) + "\" " + described(state.body);
 }
 
+std::string described(const std::vector<NoteState> &states) {
+    std::string text;
+    for (const NoteState &state : states)
+        text += (text.empty() ? "" : " or ") + described(state);
+    return text;
+}
+
 struct LaneNote {
     std::string name; // "w1n5": in each of its titles and bodies
     /// What the note may be now: one state after an acknowledged change, the
@@ -227,9 +234,31 @@ struct LaneNote {
     std::vector<NoteState> possible;
     int titlesMade = 0;
     int bodiesMade = 0;
+    int changesStarted = 0;
 
     bool live() const { return possible.size() == 1 && possible[0].present; }
 };
+
+/// What a read about a lane's note may find: the states the note may be in
+/// when the read starts, with the one that a change under way would leave.
+/// While no other change of it starts before the read ends, the read must
+/// find one of them exactly; otherwise nothing older than them.
+struct Sight {
+    int lane = -1;
+    int note = -1;
+    std::vector<NoteState> possible;
+    int changesStarted = 0;
+};
+
+/// The number K of a lane note's body "<wXnYbK> ...", -1 for any other.
+int bodyNumber(std::string_view body) {
+    const size_t b = body.find('b');
+    const size_t end = body.find('>');
+    if (body.empty() || body[0] != '<' || b == std::string_view::npos ||
+        end == std::string_view::npos || b > end)
+        return -1;
+    return std::atoi(std::string(body.substr(b + 1, end - b - 1)).c_str());
+}
 
 struct Running {
     Op op;
@@ -243,6 +272,7 @@ struct Running {
     Text asked;             // the title shown or the string searched
     bool mustExist = false; // about a note that is there whatever the lanes do
     Text untouchedTitle;    // the title a search for such a note must name
+    Sight sight;            // of the lane note that a read is about
 };
 
 struct Lane {
@@ -320,6 +350,7 @@ private:
                       const std::string &errors);
     void finishRead(const Running &r, bool exited, int code, const std::string &output,
                     const std::string &errors);
+    void checkSight(const Running &r, const std::optional<Text> &found);
 
     LaneNote &newNote(Lane &lane);
     Text newTitle(LaneNote &note);
@@ -530,12 +561,9 @@ void ConcurrencyRun::startChange(Lane &lane, Running &r) {
         args = {"remove", base_, note->possible[0].title};
         break;
     case Op::Pack:
-        if (lane.rng() % 2 == 0) {
+        if (lane.rng() % 2 == 0)
             program = cli;
-            args = {"pack", base_};
-        } else {
-            args = {"pack", base_};
-        }
+        args = {"pack", base_};
         break;
     case Op::Import:
         program = cli;
@@ -545,8 +573,10 @@ void ConcurrencyRun::startChange(Lane &lane, Running &r) {
     default:
         break;
     }
-    if (note)
+    if (note) {
         wrote(*note, r.after);
+        ++note->changesStarted;
+    }
 
     r.what = std::filesystem::path(program).filename().string();
     for (const std::string &arg : args)
@@ -569,7 +599,12 @@ void ConcurrencyRun::startRead(Lane &lane, Running &r) {
             r.mustExist = true;
             return untouched_[lane.rng() % untouched_.size()].first;
         }
-        const LaneNote &n = other.notes[lane.rng() % other.notes.size()];
+        const size_t pick = lane.rng() % other.notes.size();
+        const LaneNote &n = other.notes[pick];
+        r.sight = {other.number, static_cast<int>(pick), n.possible, n.changesStarted};
+        if (other.running && changes(other.running->op) &&
+            other.running->note == static_cast<int>(pick))
+            r.sight.possible.push_back(other.running->after);
         const auto &titles = titlesOfNote_[n.name];
         auto it = titles.begin();
         std::advance(it, static_cast<long>(lane.rng() % titles.size()));
@@ -727,6 +762,8 @@ void ConcurrencyRun::finishRead(const Running &r, bool exited, int code, const s
             findings.add(std::string("a ") + opName(r.op) + " failed", failure);
         else if (r.mustExist)
             findings.add("a note that is always there was not found", failure);
+        else if (r.sight.lane >= 0)
+            checkSight(r, std::nullopt);
         return;
     }
     switch (r.op) {
@@ -751,6 +788,8 @@ void ConcurrencyRun::finishRead(const Running &r, bool exited, int code, const s
         if (it == bodiesUnder_.end() || it->second.count(hashOf(output)) == 0)
             findings.add("show gave a body never written under its title",
                          r.what + ": " + described(output));
+        else if (r.sight.lane >= 0)
+            checkSight(r, output);
         break;
     }
     case Op::Search: {
@@ -763,6 +802,8 @@ void ConcurrencyRun::finishRead(const Running &r, bool exited, int code, const s
         if (!right)
             findings.add("search named a note whose body never held the string",
                          r.what + ": \"" + win1250ToUtf8(title) + "\"");
+        else if (r.sight.lane >= 0)
+            checkSight(r, title);
         break;
     }
     case Op::ListImported: {
@@ -789,6 +830,47 @@ void ConcurrencyRun::finishRead(const Running &r, bool exited, int code, const s
     default: // check: its exit code says it all
         break;
     }
+}
+
+/// Holds a read about a lane's note to what the note was when the read
+/// started (see Sight). `found` is the body shown or the title a search
+/// named; nothing when the read found no note.
+void ConcurrencyRun::checkSight(const Running &r, const std::optional<Text> &found) {
+    const LaneNote &note =
+        lanes_[static_cast<size_t>(r.sight.lane)].notes[static_cast<size_t>(r.sight.note)];
+    const bool show = r.op == Op::Show;
+    const std::string seen = r.what + ": " +
+                             (!found ? "nothing"
+                              : show ? described(*found)
+                                     : "\"" + win1250ToUtf8(*found) + "\"") +
+                             "; it may be " + described(r.sight.possible);
+    if (note.changesStarted == r.sight.changesStarted) {
+        // Nothing changed the note during the read, which must have found it
+        // as it stood.
+        const bool right =
+            std::any_of(r.sight.possible.begin(), r.sight.possible.end(), [&](const NoteState &s) {
+                if (!found)
+                    return !s.present || (show && s.title != r.asked);
+                return s.present &&
+                       (show ? s.title == r.asked && s.body == *found : s.title == *found);
+            });
+        if (!right)
+            findings.add(std::string("a ") + opName(r.op) +
+                             " disagreed with a note that nothing changed while it ran",
+                         seen);
+        return;
+    }
+    if (!found || !show)
+        return;
+    // A change started while the read ran, which may show its body, but
+    // never one older than what the note held when the read started.
+    int oldest = -1;
+    for (const NoteState &s : r.sight.possible) {
+        if (s.present && (oldest < 0 || bodyNumber(s.body) < oldest))
+            oldest = bodyNumber(s.body);
+    }
+    if (bodyNumber(*found) < oldest)
+        findings.add("show gave a body older than the note held when it started", seen);
 }
 
 int ConcurrencyRun::runToEnd(const std::string &program, const std::vector<std::string> &args,
@@ -879,9 +961,7 @@ void ConcurrencyRun::checkNotes() {
                 const std::vector<size_t> &titled = entriesTitled[title];
                 found.insert(found.end(), titled.begin(), titled.end());
             }
-            std::string possible;
-            for (const NoteState &state : note.possible)
-                possible += (possible.empty() ? "" : " or ") + described(state);
+            const std::string possible = described(note.possible);
             if (found.size() > 1) {
                 findings.add("a note is there more than once",
                              note.name + ": " + std::to_string(found.size()) +
