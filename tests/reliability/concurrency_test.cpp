@@ -671,6 +671,10 @@ void ConcurrencyRun::run(SteadyClock::duration length) {
                 const pid_t got = waitpid(r.pid, &status, WNOHANG);
                 if (got == r.pid) {
                     finish(lane, status);
+                } else if (got < 0 && errno != EINTR) {
+                    findings.add("a process could not be waited for",
+                                 r.what + ": " + std::strerror(errno));
+                    lane.running.reset();
                 } else if (!r.killSent && r.killAt && now >= *r.killAt) {
                     kill(r.pid, SIGKILL);
                     r.killSent = true;
