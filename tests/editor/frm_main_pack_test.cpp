@@ -4,6 +4,9 @@
 
 #include "support/failing_file_system.h"
 
+#include "base/platform.h"
+#include "store/note_store.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -197,6 +200,60 @@ TEST_F(EditorTest, OurOwnSavesDoNotCountAsAnotherProgram) {
     setTitle("b");
     w().cmdSave->click();
     EXPECT_EQ(readCollection(base()), (Notes{{"a", "xyone"}, {"b", "new"}}));
+}
+
+// Another program packed the collection: the offsets of the list now point
+// at other notes' bytes. A click on a title reads the index again first,
+// says so once, and shows the clicked note's own text.
+TEST_F(EditorTest, AClickAfterAnotherProgramPackedShowsTheClickedNotesOwnText) {
+    startWith({{"a", "one"}, {"b", "two"}, {"c", "three"}});
+    clickList(1);
+    {
+        NoteStore other(base());
+        other.open();
+        other.saveInPlace(0, "ONE, saved again");
+        other.saveInPlace(1, "TWO");
+        other.Pack();
+    }
+    dialogs.expectMessage(kReloaded, MessageIcon::Information, MessageButtons::Ok,
+                          DialogAnswer::Ok);
+    clickList(2);
+    EXPECT_EQ(shownTitle(), "c");
+    EXPECT_EQ(shownText(), "three");
+    EXPECT_EQ(w().currentIndex(), 2);
+    clickList(0); // once is enough: the list is the files' list now
+    EXPECT_EQ(shownText(), "ONE, saved again");
+    type("x");
+    w().cmdSave->click();
+    EXPECT_EQ(readCollection(base()),
+              (Notes{{"a", "xONE, saved again"}, {"b", "TWO"}, {"c", "three"}}));
+}
+
+// While another program changes the collection (a pack holds its lock),
+// Save waits a moment, then says the collection is busy and keeps the text
+// unsaved; once the other program is done, Save stores it.
+TEST_F(EditorTest, SaveWhileAnotherProgramChangesTheCollectionKeepsTheTextUnsaved) {
+    startWith({{"a", "one"}});
+    ScopedLockPatience patience(std::chrono::milliseconds(100));
+    w().cmdNew->click();
+    type("mine");
+    setTitle("b");
+    {
+        std::optional<platform::FileLock> packing = platform::FileLock::acquire(
+            base() + ".lock", platform::FileLock::Kind::Exclusive, std::chrono::milliseconds(0));
+        ASSERT_TRUE(packing && packing->held());
+        dialogs.expectMessage("The collection is busy (another program is changing it) (70)\n" +
+                                  base() + ".ind",
+                              MessageIcon::Exclamation, MessageButtons::Ok, DialogAnswer::Ok);
+        const std::string index = readFile(base() + ".ind"), bodies = readFile(base() + ".txb");
+        w().cmdSave->click();
+        EXPECT_TRUE(w().textChanged());
+        EXPECT_EQ(readFile(base() + ".ind"), index);
+        EXPECT_EQ(readFile(base() + ".txb"), bodies);
+    }
+    w().cmdSave->click();
+    EXPECT_FALSE(w().textChanged());
+    EXPECT_EQ(readCollection(base()), (Notes{{"a", "one"}, {"b", "mine"}}));
 }
 
 } // namespace

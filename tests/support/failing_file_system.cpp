@@ -45,7 +45,14 @@ size_t FailingFileSystem::readAt(Handle handle, int64_t offset, char *buffer, si
 }
 
 void FailingFileSystem::write(Handle handle, std::string_view data) {
-    step(Op::Write);
+    try {
+        step(Op::Write);
+    } catch (const Failure &) {
+        // A full disk takes what fits before it refuses the rest.
+        if (tearFailedWrite_)
+            real().write(handle, data.substr(0, data.size() / 2));
+        throw;
+    }
     real().write(handle, data);
 }
 

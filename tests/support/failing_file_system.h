@@ -34,6 +34,9 @@ public:
     void failAt(Op op, int k, int err);
     /// Calls of `op` made since the last failAt (or since construction).
     int calls(Op op) const { return counts_[static_cast<size_t>(op)]; }
+    /// Makes the failing write (when a write is the step that fails) put the
+    /// first half of its bytes into the file first, as a full disk does.
+    void tearFailedWrite(bool tear) { tearFailedWrite_ = tear; }
     /// Whether the armed failure has happened.
     bool failed() const { return failed_; }
 
@@ -59,6 +62,7 @@ private:
     int failAtCall_ = 0;
     int err_ = 0;
     bool failed_ = false;
+    bool tearFailedWrite_ = false;
 };
 
 } // namespace velmora::test
