@@ -3,6 +3,7 @@
 // and the reports of files that are missing or cannot be read.
 #include "viewer_fixture.h"
 
+#include "store/note_store.h"
 #include "support/failing_file_system.h"
 #include "ui/qo_help.h"
 
@@ -294,6 +295,37 @@ TEST_F(ViewerTest, DirCancelledOrUnreachableKeepsEverything) {
     EXPECT_EQ(QDir::currentPath().toStdString(), folder.path());
     EXPECT_EQ(fileList(), (std::vector<QString>{"Demo"}));
     EXPECT_EQ(w().store().index().count(), 3);
+}
+
+} // namespace
+} // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+// Another program packed the collection while the viewer shows it: the
+// offsets of its list now point at other notes' bytes. A click reads the
+// index again first, says so once, and shows the clicked note's own body
+// under its own title.
+TEST_F(ViewerTest, AClickAfterAnotherProgramPackedShowsTheClickedNotesOwnBody) {
+    startWith({{"a", "first body"}, {"b", "second"}, {"c", "the third body"}});
+    {
+        NoteStore other(folder.file("Demo"));
+        other.open();
+        other.saveInPlace(0, "FIRST");
+        other.remove(1);
+        other.Pack();
+    }
+    dialogs.expectMessage("The collection was changed by another program and has been reloaded.",
+                          MessageIcon::Information, MessageButtons::Ok, DialogAnswer::Ok);
+    clickRow(w().lstN, 2); // "c" in the list as it was read
+    EXPECT_EQ(titles(), (std::vector<Text>{"a", "c"}));
+    EXPECT_EQ(w().noteIndex(), 1);
+    EXPECT_EQ(w().store().index().titleAt(w().noteIndex()), "c");
+    EXPECT_EQ(w().noteText(), "the third body");
+    EXPECT_EQ(printed(), (std::vector<Text>{"the third body"}));
+    clickRow(w().lstN, 0); // said once: the list is the files' list now
+    EXPECT_EQ(w().noteText(), "FIRST");
 }
 
 } // namespace
