@@ -340,6 +340,9 @@ void writeSelfExecutable(const std::string &stubPath, const std::string &outPath
                          const NoteStore &store, const CutReport &onCut, Text *current,
                          Progress &progress) {
     const NoteIndex &index = store.index();
+    // Bodies are read at the offsets of the list: refused when another
+    // program changed the files since the list was read.
+    const platform::FileLock lock = store.lockUnchanged();
     InputFile body(store.txbPath());
     BodyReader reader(store, body, 0, 0, BodyReader::ReadAhead::InLargeFiles);
     writeRecords(
