@@ -58,29 +58,31 @@ int32_t readInt32(std::string_view bytes) {
 
 using CutReport = std::function<void(const Text &title, RecordCut cut)>;
 
-/// The writer shared by both sources of notes: `count` notes, the title of
-/// each from `titleAt(i)` and its body from `bodyAt(i)`, asked for in order.
-template <class TitleAt, class BodyAt>
-void writeRecords(const std::string &stubPath, const std::string &outPath, int count,
-                  TitleAt titleAt, BodyAt bodyAt, const CutReport &onCut, Text *current,
-                  Progress &progress) {
-    Text noCurrent;
-    Text &now = current ? *current : noCurrent;
-    now.clear();
-
-    // Replacing the output starts by removing it: were it the stub under
-    // another name (or the same one), the program would be gone before it
-    // is copied, and the export a file of records without a program.
-    if (platform::sameFile(stubPath, outPath)) {
-        Failure refused(kOutputIsStubError, kOutputIsStubText);
-        refused.path = outPath;
-        throw refused;
+/// Removes the output `path` of an export that failed part-way (a full
+/// disk, say), so that no cut export is ever taken for a whole one: through
+/// `out` while it is open (null once its close was tried), else, or should
+/// that fail, by its name. The failure that stopped the export is the one to
+/// report, never one of this clean-up.
+void removePartialOutput(BufferedOutputFile *out, const std::string &path) {
+    try {
+        if (out) {
+            out->discard();
+            return;
+        }
+    } catch (const Failure &) {
     }
-    namingFile(outPath, [&] {
-        if (fileSystem().exists(outPath))
-            fileSystem().remove(outPath);
-    });
-    BufferedOutputFile out(outPath);
+    try {
+        removeIfPresent(path);
+    } catch (const Failure &) {
+    }
+}
+
+/// The stub, the records of `count` notes and the trailer, into `out`;
+/// `now` holds the title of the note being written.
+template <class TitleAt, class BodyAt>
+void writeStubAndRecords(BufferedOutputFile &out, const std::string &stubPath, int count,
+                         TitleAt titleAt, BodyAt bodyAt, const CutReport &onCut, Text &now,
+                         Progress &progress) {
     out.writeDirect(readWholeFile(stubPath));
 
     ProgressPacer pacer(progress, count);
@@ -122,7 +124,46 @@ void writeRecords(const std::string &stubPath, const std::string &outPath, int c
     Text trailer = kSelfExecMagic;
     appendInt32(trailer, recordsLength);
     out.write(trailer);
-    out.close();
+}
+
+/// The writer shared by both sources of notes: `count` notes, the title of
+/// each from `titleAt(i)` and its body from `bodyAt(i)`, asked for in order.
+template <class TitleAt, class BodyAt>
+void writeRecords(const std::string &stubPath, const std::string &outPath, int count,
+                  TitleAt titleAt, BodyAt bodyAt, const CutReport &onCut, Text *current,
+                  Progress &progress) {
+    Text noCurrent;
+    Text &now = current ? *current : noCurrent;
+    now.clear();
+
+    // Replacing the output starts by removing it: were it the stub under
+    // another name (or the same one), the program would be gone before it
+    // is copied, and the export a file of records without a program.
+    if (platform::sameFile(stubPath, outPath)) {
+        Failure refused(kOutputIsStubError, kOutputIsStubText);
+        refused.path = outPath;
+        throw refused;
+    }
+    namingFile(outPath, [&] {
+        if (fileSystem().exists(outPath))
+            fileSystem().remove(outPath);
+    });
+    BufferedOutputFile out(outPath);
+    try {
+        writeStubAndRecords(out, stubPath, count, titleAt, bodyAt, onCut, now, progress);
+        // What is still buffered goes out here, so that a failure below is
+        // one of the close alone.
+        out.writeDirect({});
+    } catch (const Failure &) {
+        removePartialOutput(&out, outPath);
+        throw;
+    }
+    try {
+        out.close();
+    } catch (const Failure &) {
+        removePartialOutput(nullptr, outPath);
+        throw;
+    }
     namingFile(outPath, [&] { platform::copyPermissions(stubPath, outPath); });
 }
 

@@ -44,7 +44,7 @@ enum class RecordCut { Title, Body };
 /// The failure of an export whose output names the stub itself (the same
 /// file, by any name or link): replacing the output would destroy the stub
 /// before it is read.
-inline constexpr int kOutputIsStubError = 75;
+inline constexpr int kOutputIsStubError = 58;
 inline constexpr const char *kOutputIsStubText = "The output file is the stub itself";
 
 /// Writes `outPath`: the file `stubPath` whole, then a record for each note of

@@ -390,7 +390,7 @@ TEST_F(CliCollections, ExportExeRefusesToWriteOverItsStub) {
         const CliRun r = run(row.args);
         EXPECT_EQ(r.code, 1);
         EXPECT_EQ(r.errors,
-                  "velmora-cli: The output file is the stub itself (75)\n" + row.out + "\n");
+                  "velmora-cli: The output file is the stub itself (58)\n" + row.out + "\n");
         EXPECT_EQ(readFile(row.stub), row.stubBytes);
         struct stat st {};
         ASSERT_EQ(::stat(row.stub.c_str(), &st), 0);

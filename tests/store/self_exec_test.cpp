@@ -333,9 +333,9 @@ TEST_F(SelfExecTest, WriteFailureNamesTheNoteBeingWritten) {
 
 TEST_F(SelfExecTest, DamagedBodyFileNamesTheNote) {
     writeCollection(base, {{"a", "aaaa"}, {"b", "bbbb"}, {"c", "cccc"}});
+    writeFile(txb, "aaaabb"); // the body of "b" now ends past the file
     NoteStore store(base);
     store.open();
-    writeFile(txb, "aaaabb"); // the body of "b" now ends past the file
     Text current;
     try {
         writeSelfExecutable(stub, out, store, nullptr, &current);
@@ -344,6 +344,62 @@ TEST_F(SelfExecTest, DamagedBodyFileNamesTheNote) {
         EXPECT_EQ(f.message(), "Input past end of file (62)");
     }
     EXPECT_EQ(current, "b");
+}
+
+// A cut export reads like a whole one up to its cut: whatever stops the
+// writing removes the output before the failure is reported.
+TEST_F(SelfExecTest, AFailedExportLeavesNoOutputBehind) {
+    const std::vector<NoteRecord> notes = asRecords({{"a", Text(3000, 'a')}, {"b", "bb"}});
+    FailingFileSystem failing;
+    // The output's close is the last close of a clean run.
+    {
+        ScopedFileSystem installed(failing);
+        failing.failAt(FsOp::Any, 0, 0);
+        writeSelfExecutable(stub, out, notes, nullptr, nullptr);
+    }
+    const int outputClose = failing.calls(FsOp::Close);
+    ASSERT_GE(outputClose, 2);
+    struct Case {
+        const char *name;
+        FsOp op;
+        int k;
+        int err;
+    };
+    const Case cases[] = {
+        {"the stub cannot be read", FsOp::Read, 1, EIO},
+        {"the disk fills while the stub is written", FsOp::Write, 1, ENOSPC},
+        {"the disk fills while the records are written", FsOp::Write, 2, ENOSPC},
+        {"the output's close fails", FsOp::Close, outputClose, EIO},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(out, "an old export");
+        ScopedFileSystem installed(failing);
+        failing.tearFailedWrite(true);
+        failing.failAt(c.op, c.k, c.err);
+        try {
+            writeSelfExecutable(stub, out, notes, nullptr, nullptr);
+            ADD_FAILURE() << "no failure";
+        } catch (const Failure &f) {
+            EXPECT_EQ(f.number, c.err);
+        }
+        EXPECT_TRUE(failing.failed());
+        EXPECT_FALSE(fs::exists(out));
+    }
+    EXPECT_EQ(readFile(stub), stubBytes);
+
+    // A body that cannot be read stops the export from the store the same way.
+    writeCollection(base, {{"a", "aaaa"}, {"b", "bbbb"}});
+    writeFile(txb, "aaaab");
+    NoteStore store(base);
+    store.open();
+    try {
+        writeSelfExecutable(stub, out, store, nullptr, nullptr);
+        ADD_FAILURE() << "no failure";
+    } catch (const Failure &f) {
+        EXPECT_EQ(f.number, kReadPastEndError);
+    }
+    EXPECT_FALSE(fs::exists(out));
 }
 
 // --- Reading ------------------------------------------------------------
@@ -729,7 +785,7 @@ TEST_F(SelfExecTest, AnOutputThatIsTheStubItselfIsRefusedAndTheStubKept) {
                     writeSelfExecutable(c.stub, c.out, asRecords({{"a", "b"}}), nullptr, &current);
                 ADD_FAILURE() << "no failure";
             } catch (const Failure &f) {
-                EXPECT_EQ(f.message(), "The output file is the stub itself (75)");
+                EXPECT_EQ(f.message(), "The output file is the stub itself (58)");
                 EXPECT_EQ(f.path, c.out);
             }
             EXPECT_EQ(current, "");
