@@ -15,6 +15,8 @@
 
 #include <QCursor>
 
+#include <vector>
+
 namespace velmora::editor {
 namespace {
 
@@ -152,18 +154,34 @@ void FrmMain::SaveFileExe(const Text &name, Progress &progress) {
     if (PossiblySaveText())
         return;
     Text current;
+    // The writer reads the bodies under the collection's lock: the notes it
+    // had to cut are told once it has let the lock go, in their order, so
+    // that no message box waits for the user while other programs wait for
+    // the collection.
+    std::vector<Text> cuts;
+    auto tellCuts = [&] {
+        for (const Text &cut : cuts)
+            dialogs_.message(cut);
+        cuts.clear();
+    };
     try {
         writeSelfExecutable(
             stub, win1250ToUtf8(name), *store_,
-            [this](const Text &title, RecordCut cut) {
-                dialogs_.message(title + (cut == RecordCut::Body
-                                              ? "\nBytes above 32000 ignored."
-                                              : "\nTitle bytes above 32767 ignored."));
+            [&cuts](const Text &title, RecordCut cut) {
+                cuts.push_back(title + (cut == RecordCut::Body
+                                            ? "\nBytes above 32000 ignored."
+                                            : "\nTitle bytes above 32767 ignored."));
             },
             &current, progress);
     } catch (const Failure &f) {
+        tellCuts();
         dialogs_.message(f.message() + "\n" + current, MessageIcon::Exclamation);
+        return;
+    } catch (const Cancelled &) {
+        tellCuts();
+        throw;
     }
+    tellCuts();
 }
 
 } // namespace velmora::editor
