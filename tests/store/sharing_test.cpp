@@ -9,8 +9,12 @@
 #include "base/platform.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <set>
+#include <sys/mount.h>
 #include <thread>
+#include <unistd.h>
 
 namespace velmora::test {
 namespace {
@@ -313,6 +317,61 @@ TEST_F(SharingTest, SymlinksAtTemporaryNamesAreNeverFollowed) {
             std::filesystem::remove(victim);
         }
     }
+}
+
+} // namespace
+} // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+/// A small tmpfs mounted over a fresh folder (as root only), so that it can
+/// be made read-only as a CD or a write-protected stick is.
+class ReadOnlyMediaTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "mounting a read-only file system needs root";
+        if (::mount("tmpfs", folder.path().c_str(), "tmpfs", 0, "size=1m") != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+        mounted = true;
+    }
+    void TearDown() override {
+        if (mounted)
+            ::umount(folder.path().c_str());
+    }
+    void makeReadOnly() {
+        ASSERT_EQ(::mount("tmpfs", folder.path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr),
+                  0)
+            << std::strerror(errno);
+    }
+
+    TempFolder folder;
+    bool mounted = false;
+};
+
+// Where the lock file cannot be created, reading goes on without it (no
+// program can change the pair there); a change fails with the file
+// system's own error, never as a busy collection.
+TEST_F(ReadOnlyMediaTest, ACollectionOnReadOnlyMediaIsReadWithoutALock) {
+    const std::string base = folder.file("Notes");
+    const std::vector<Note> notes{{"apple", "green"}, {"banana", "long"}};
+    writeCollection(base, notes);
+    std::filesystem::remove(base + ".lock");
+    makeReadOnly();
+    NoteStore store(base);
+    store.open();
+    EXPECT_EQ(readNotes(store), notes);
+    NoteStore viewer(base);
+    viewer.LoadIndex();
+    EXPECT_EQ(readNotes(viewer), notes);
+    try {
+        store.saveAsNew("x", "x");
+        ADD_FAILURE() << "no Failure thrown";
+    } catch (const Failure &f) {
+        EXPECT_EQ(f.number, EROFS);
+    }
+    EXPECT_FALSE(std::filesystem::exists(base + ".lock"));
 }
 
 } // namespace
