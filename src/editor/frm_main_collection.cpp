@@ -212,13 +212,7 @@ void FrmMain::lblStatus_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers modifie
 bool FrmMain::changeStore(const std::function<void()> &change) {
     // The shown note, to be found again when a failed change leaves the
     // list as another program's change made it.
-    std::optional<IndexEntry> shown;
-    bool shownTitleUnique = false;
-    const NoteIndex &index = store_->index();
-    if (currentIndex_ >= 0 && currentIndex_ < index.count()) {
-        shown = index.entryAt(currentIndex_);
-        shownTitleUnique = titleIsUnique(index, shown->title);
-    }
+    const std::optional<NoteStore::NoteMark> shown = store_->markAt(currentIndex_);
     std::optional<Failure> failure;
     suppressListClick_ = true;
     {
@@ -235,7 +229,7 @@ bool FrmMain::changeStore(const std::function<void()> &change) {
     ShowTxbSize();
     if (failure) {
         if (shown)
-            currentIndex_ = store_->findAgain(*shown, shownTitleUnique);
+            currentIndex_ = store_->findAgain(shown);
         showFailure(*failure);
     }
     return !failure;
@@ -260,25 +254,11 @@ int FrmMain::followChangesElsewhere(int pos) {
         return pos;
     // The notes at `pos` and on display, to be found again in the fresh
     // list by their title and body (or by a title no other note shares).
-    struct Remembered {
-        IndexEntry entry;
-        bool titleUnique;
-    };
-    auto remember = [this](int at) -> std::optional<Remembered> {
-        const NoteIndex &index = store_->index();
-        if (at < 0 || at >= index.count())
-            return std::nullopt;
-        const IndexEntry &entry = index.entryAt(at);
-        return Remembered{entry, titleIsUnique(index, entry.title)};
-    };
-    auto findAgain = [this](const std::optional<Remembered> &r) {
-        return r ? store_->findAgain(r->entry, r->titleUnique) : -1;
-    };
-    const std::optional<Remembered> wanted = remember(pos);
-    const std::optional<Remembered> shown = remember(currentIndex_);
+    const std::optional<NoteStore::NoteMark> wanted = store_->markAt(pos);
+    const std::optional<NoteStore::NoteMark> shown = store_->markAt(currentIndex_);
     LoadIndex();
-    currentIndex_ = findAgain(shown);
-    const int now = findAgain(wanted);
+    currentIndex_ = store_->findAgain(shown);
+    const int now = store_->findAgain(wanted);
     selectQuietly(pos >= 0 ? now : currentIndex_);
     dialogs_.message("The collection was changed by another program and has been reloaded.",
                      MessageIcon::Information);

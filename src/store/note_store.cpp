@@ -231,32 +231,33 @@ void NoteStore::catchUp() {
         loadIndexLocked();
 }
 
-bool titleIsUnique(const NoteIndex &index, const Text &title) {
-    int same = 0;
-    for (int pos = 0; pos < index.count() && same < 2; ++pos)
-        same += index.titleAt(pos) == title;
-    return same == 1;
-}
-
-NoteStore::Target NoteStore::targetAt(int pos) const {
+std::optional<NoteStore::NoteMark> NoteStore::markAt(int pos) const {
+    if (pos < 0 || pos >= index_.count())
+        return std::nullopt;
     const IndexEntry &entry = index_.entryAt(pos);
-    return {pos, entry, titleIsUnique(index_, entry.title)};
+    int sameTitle = 0;
+    for (int p = 0; p < index_.count() && sameTitle < 2; ++p)
+        sameTitle += index_.titleAt(p) == entry.title;
+    return NoteMark{entry, sameTitle == 1};
 }
 
-int NoteStore::positionNow(const Target &target) {
+int NoteStore::positionNow(int pos, const std::optional<NoteMark> &mark) {
     if (!changedOnDisk())
-        return target.pos;
+        return pos;
     loadIndexLocked();
-    const int pos = findAgain(target.entry, target.titleWasUnique);
-    if (pos < 0) {
+    const int now = findAgain(mark);
+    if (now < 0) {
         Failure gone(kCollectionChangedError, kCollectionChangedText);
         gone.path = indPath_;
         throw gone;
     }
-    return pos;
+    return now;
 }
 
-int NoteStore::findAgain(const IndexEntry &before, bool titleWasUnique) const {
+int NoteStore::findAgain(const std::optional<NoteMark> &mark) const {
+    if (!mark)
+        return -1;
+    const IndexEntry &before = mark->entry;
     int byTitle = -1;
     int sameTitle = 0;
     for (int pos = 0; pos < index_.count(); ++pos) {
@@ -268,7 +269,7 @@ int NoteStore::findAgain(const IndexEntry &before, bool titleWasUnique) const {
         byTitle = pos;
         ++sameTitle;
     }
-    return titleWasUnique && sameTitle == 1 ? byTitle : -1;
+    return mark->titleWasUnique && sameTitle == 1 ? byTitle : -1;
 }
 
 void NoteStore::open() {
@@ -363,9 +364,9 @@ void NoteStore::appendIndexLine(const IndexEntry &entry) {
 }
 
 int NoteStore::saveInPlace(int pos, std::string_view text) {
-    const Target target = targetAt(pos);
+    const std::optional<NoteMark> mark = markAt(pos);
     return changing([&] {
-        const int at = positionNow(target);
+        const int at = positionNow(pos, mark);
         const int n = index_.entryNumberAt(at);
         const IndexEntry saved = ThisNoteSave(text, index_.titleAt(at));
         index_.setBody(n, saved.offset, saved.length);
@@ -397,9 +398,9 @@ int NoteStore::saveAsNew(std::string_view text, Text title) {
 }
 
 int NoteStore::rename(int pos, Text title) {
-    const Target target = targetAt(pos);
+    const std::optional<NoteMark> mark = markAt(pos);
     return changing([&] {
-        const int at = positionNow(target);
+        const int at = positionNow(pos, mark);
         const int64_t offset = index_.entryAt(at).offset;
         index_.setTitleAt(at, std::move(title));
         RewriteIndex();
@@ -409,9 +410,9 @@ int NoteStore::rename(int pos, Text title) {
 }
 
 void NoteStore::remove(int pos) {
-    const Target target = targetAt(pos);
+    const std::optional<NoteMark> mark = markAt(pos);
     changing([&] {
-        index_.removeAt(positionNow(target));
+        index_.removeAt(positionNow(pos, mark));
         RewriteIndex();
         loadIndexLocked();
     });

@@ -101,11 +101,21 @@ public:
     /// Throws Failure (the index is then empty).
     void LoadIndex();
 
-    /// The list position, in the list as it is now, of the note that was
-    /// `before` in an older list: the entry with the same body and title,
-    /// else, when `titleWasUnique` (no other note had that title then), the
-    /// only note with that title now (a pack moved its body). -1 if none.
-    int findAgain(const IndexEntry &before, bool titleWasUnique) const;
+    /// What finds a note again after the index was read anew: its entry,
+    /// and whether no other note had its title.
+    struct NoteMark {
+        IndexEntry entry;
+        bool titleWasUnique = false;
+    };
+    /// The mark of the note at list position `pos`; nothing when `pos` is
+    /// no position of the list.
+    std::optional<NoteMark> markAt(int pos) const;
+
+    /// The list position, in the list as it is now, of the note that `mark`
+    /// marked in an older list: the entry with the same body and title,
+    /// else, when its title was unique, the only note with that title now
+    /// (a pack moved its body). -1 if none, or when there is no mark.
+    int findAgain(const std::optional<NoteMark> &mark) const;
 
     const NoteIndex &index() const { return index_; }
 
@@ -199,16 +209,9 @@ private:
     template <class Op> auto changing(Op op) -> decltype(op());
 
     /// Under the lock: the position now of the note that was at `pos` when
-    /// the caller chose it (`before`, `titleWasUnique`), after reading the
-    /// index again if the files changed. Throws kCollectionChangedError
-    /// when it is gone.
-    struct Target {
-        int pos;
-        IndexEntry entry;
-        bool titleWasUnique;
-    };
-    Target targetAt(int pos) const;
-    int positionNow(const Target &target);
+    /// the caller chose it (marked by `mark`), after reading the index again
+    /// if the files changed. Throws kCollectionChangedError when it is gone.
+    int positionNow(int pos, const std::optional<NoteMark> &mark);
     /// Under a held lock: reads the index again when the files changed.
     void catchUp();
 
@@ -226,9 +229,6 @@ private:
     std::optional<platform::FileStamp> indStamp_;
     std::optional<platform::FileStamp> txbStamp_;
 };
-
-/// Whether exactly one note of `index` has the title `title`.
-bool titleIsUnique(const NoteIndex &index, const Text &title);
 
 /// Sets NoteStore::lockPatience() for the lifetime of this object (tests,
 /// which stand for a busy collection without waiting seconds).

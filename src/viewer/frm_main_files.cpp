@@ -172,14 +172,8 @@ int FrmMain::followChangesElsewhere(int pos) {
         return pos;
     // The note at `pos` and the one on display, to be found again in the
     // fresh list by title and body (or by a title no other note shares).
-    auto remember = [this](int at) -> std::optional<std::pair<IndexEntry, bool>> {
-        const NoteIndex &index = store_->index();
-        if (at < 0 || at >= index.count())
-            return std::nullopt;
-        return std::pair(index.entryAt(at), titleIsUnique(index, index.titleAt(at)));
-    };
-    const auto wanted = remember(pos);
-    const auto shown = remember(noteIndex_);
+    const std::optional<NoteStore::NoteMark> wanted = store_->markAt(pos);
+    const std::optional<NoteStore::NoteMark> shown = store_->markAt(noteIndex_);
     auto next = std::make_unique<NoteStore>(store_->base());
     std::optional<Failure> failure;
     try {
@@ -194,11 +188,8 @@ int FrmMain::followChangesElsewhere(int pos) {
         noteIndex_ = -1;
         return -1;
     }
-    auto findAgain = [this](const std::optional<std::pair<IndexEntry, bool>> &r) {
-        return r ? store_->findAgain(r->first, r->second) : -1;
-    };
-    noteIndex_ = findAgain(shown);
-    const int now = findAgain(wanted);
+    noteIndex_ = store_->findAgain(shown);
+    const int now = store_->findAgain(wanted);
     const int select = pos >= 0 ? now : noteIndex_;
     if (select >= 0) {
         suppressListClick_ = true;
