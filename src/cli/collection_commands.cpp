@@ -287,7 +287,11 @@ int importNotes(CliCall &call) {
             errors += failureReport(*found.failure);
     };
     try {
-        importSelfExecutable(file, true, base, imported, *progressFor(call, "import"));
+        // Checked again under the collection's lock: a pair that another
+        // program creates meanwhile is not replaced either.
+        importSelfExecutable(file, true, base, imported, *progressFor(call, "import"),
+                             hasFlag(call, "--replace") ? NoteStore::PairTarget::AnyPair
+                                                        : NoteStore::PairTarget::NewOnly);
     } catch (const Failure &) {
         if (imported.opened)
             reportFound(); // what was read comes before the failure to write it

@@ -478,7 +478,21 @@ void NoteStore::replacePair(std::string_view body, std::string_view index) {
 }
 
 void NoteStore::replacePair(const std::function<Text(OutputFile &body)> &writeBody) {
+    replacePair(writeBody, PairTarget::AnyPair);
+}
+
+void NoteStore::replacePair(const std::function<Text(OutputFile &body)> &writeBody,
+                            PairTarget target) {
     platform::FileLock held = lock(platform::FileLock::Kind::Exclusive);
+    if (target == PairTarget::NewOnly) {
+        for (const std::string &path : {indPath_, txbPath_}) {
+            if (exists(path)) {
+                Failure there(kCollectionExistsError, kCollectionExistsText);
+                there.path = path;
+                throw there;
+            }
+        }
+    }
     recoverInterruptedPack();
     swapInNewPair(*this, PackStop::None, writeBody);
 }

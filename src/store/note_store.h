@@ -49,6 +49,10 @@ inline constexpr int kCollectionChangedError = 75;
 inline constexpr const char *kCollectionChangedText =
     "The collection was changed by another program";
 
+/// replacePair(..., PairTarget::NewOnly) finds a pair already there.
+inline constexpr int kCollectionExistsError = 58;
+inline constexpr const char *kCollectionExistsText = "The collection already exists";
+
 /// Where a test stops Pack to stand for a crash (nothing is cleaned up).
 enum class PackStop { None, AfterBodyWritten, AfterIndexWritten, AfterBodyRenamed };
 
@@ -188,6 +192,16 @@ public:
     /// Cancelled, the new files are removed, the pair is left untouched and
     /// Cancelled is rethrown.
     void replacePair(const std::function<Text(OutputFile &body)> &writeBody);
+
+    /// What replacePair may replace.
+    enum class PairTarget {
+        AnyPair, // an existing pair is replaced, a missing one created
+        NewOnly, // refused (kCollectionExistsError) when either file exists
+    };
+    /// replacePair for a `target`: with NewOnly the check is made under the
+    /// exclusive lock, so that a pair another program creates meanwhile is
+    /// never replaced.
+    void replacePair(const std::function<Text(OutputFile &body)> &writeBody, PairTarget target);
 
     /// Size of the body file now; throws Failure.
     int64_t bodyFileSize() const;

@@ -439,7 +439,8 @@ std::string changedTitlesReport(int count) {
 }
 
 void importSelfExecutable(const std::string &path, bool allowOldLayout, const std::string &base,
-                          SelfExecImport &result, Progress &progress) {
+                          SelfExecImport &result, Progress &progress,
+                          NoteStore::PairTarget target) {
     result = {};
     InputFile file(path);
     result.opened = true;
@@ -469,37 +470,40 @@ void importSelfExecutable(const std::string &path, bool allowOldLayout, const st
         Failure failure;
     };
     try {
-        NoteStore(base).replacePair([&](OutputFile &out) {
-            PairWriter pair(out);
-            try {
-                walkRecords(
-                    file, range, progress, [&](Text &&title, std::string_view body, int64_t at) {
-                        if (!found.hasTrailer) {
-                            result.refusal = refusalOfOldRecord(title, body, at, result.notes + 1);
-                            if (!result.refusal.empty())
-                                throw Cancelled{};
-                        }
-                        try {
-                            pair.add(title, body);
-                        } catch (Failure &f) {
-                            throw WriteFailure{std::move(f)};
-                        }
-                        ++result.notes;
-                    });
-            } catch (WriteFailure &w) {
-                throw std::move(w.failure);
-            } catch (Failure &f) {
-                keepFailure(found, std::move(f), path);
-                result.refusal = found.hasTrailer
-                                     ? "the records cannot be read to their end"
-                                     : "no \"qoex\" trailer at the end, and the bytes from " +
-                                           std::to_string(kOldLayoutStart) +
-                                           " on are not records of the older layout";
-                throw Cancelled{};
-            }
-            result.titlesChanged = pair.titlesChanged();
-            return pair.finish();
-        });
+        NoteStore(base).replacePair(
+            [&](OutputFile &out) {
+                PairWriter pair(out);
+                try {
+                    walkRecords(file, range, progress,
+                                [&](Text &&title, std::string_view body, int64_t at) {
+                                    if (!found.hasTrailer) {
+                                        result.refusal =
+                                            refusalOfOldRecord(title, body, at, result.notes + 1);
+                                        if (!result.refusal.empty())
+                                            throw Cancelled{};
+                                    }
+                                    try {
+                                        pair.add(title, body);
+                                    } catch (Failure &f) {
+                                        throw WriteFailure{std::move(f)};
+                                    }
+                                    ++result.notes;
+                                });
+                } catch (WriteFailure &w) {
+                    throw std::move(w.failure);
+                } catch (Failure &f) {
+                    keepFailure(found, std::move(f), path);
+                    result.refusal = found.hasTrailer
+                                         ? "the records cannot be read to their end"
+                                         : "no \"qoex\" trailer at the end, and the bytes from " +
+                                               std::to_string(kOldLayoutStart) +
+                                               " on are not records of the older layout";
+                    throw Cancelled{};
+                }
+                result.titlesChanged = pair.titlesChanged();
+                return pair.finish();
+            },
+            target);
     } catch (const Cancelled &) {
         if (result.refusal.empty())
             throw;

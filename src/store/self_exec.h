@@ -150,7 +150,11 @@ struct SelfExecImport {
 /// written; `result` then holds what was read. `progress` hears the bytes of
 /// records read; when it asks to stop (only before the renames), the pair
 /// stays as it was and Cancelled is thrown.
+/// With `target` NewOnly, a pair already at `base` (or one that another
+/// program creates while the file is read) is never replaced: Failure
+/// kCollectionExistsError.
 void importSelfExecutable(const std::string &path, bool allowOldLayout, const std::string &base,
-                          SelfExecImport &result, Progress &progress = noProgress());
+                          SelfExecImport &result, Progress &progress = noProgress(),
+                          NoteStore::PairTarget target = NoteStore::PairTarget::AnyPair);
 
 } // namespace velmora

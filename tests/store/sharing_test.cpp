@@ -227,6 +227,41 @@ TEST_F(SharingTest, AChangeOfANoteAnotherProgramDeletedIsRefused) {
     }
 }
 
+// A pair written only where none is (an import without --replace) is
+// refused under the lock when either file is there, even when it appeared
+// after the caller last looked, and written when neither is.
+TEST_F(SharingTest, AnOnlyNewPairNeverReplacesAFileThatIsThere) {
+    for (const char *present : {".ind", ".txb"}) {
+        SCOPED_TRACE(present);
+        std::filesystem::remove(ind);
+        std::filesystem::remove(txb);
+        writeFile(base + present, "already here");
+        try {
+            NoteStore(base).replacePair(
+                [](OutputFile &out) {
+                    out.write("x");
+                    return Text("0 1 x\r\n");
+                },
+                NoteStore::PairTarget::NewOnly);
+            ADD_FAILURE() << "no Failure thrown";
+        } catch (const Failure &f) {
+            EXPECT_EQ(f.number, kCollectionExistsError);
+            EXPECT_EQ(f.path, base + present);
+        }
+        EXPECT_EQ(readFile(base + present), "already here");
+        EXPECT_EQ(folderFiles().size(), 2u) << "the file and the lock file only";
+    }
+    std::filesystem::remove(ind);
+    std::filesystem::remove(txb);
+    NoteStore(base).replacePair(
+        [](OutputFile &out) {
+            out.write("x");
+            return Text("0 1 x\r\n");
+        },
+        NoteStore::PairTarget::NewOnly);
+    EXPECT_EQ(readCollection(base), (std::vector<Note>{{"x", "x"}}));
+}
+
 // Saves from two stores at once (threads here, programs in use) never
 // share an offset: each body lands where its own index line says.
 TEST_F(SharingTest, SavesAtOnceNeverPointAtEachOthersBodies) {
