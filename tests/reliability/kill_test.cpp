@@ -2,6 +2,7 @@
 // over an add of a note, each time on a fresh copy of a collection of a few
 // thousand notes, and checks that the collection then opens with every note
 // whole: a crash at any moment loses nothing.
+#include "child_process.h"
 #include "reliability_support.h"
 #include "store/index_line.h"
 #include "store/note_store.h"
@@ -15,17 +16,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
 #include <map>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
-
-extern char **environ;
 
 namespace velmora::test {
 namespace {
@@ -94,32 +91,11 @@ void writeWornCollection(const std::string &base) {
 /// -1 when it could not be started.
 pid_t startCli(const std::vector<std::string> &args, const std::string &input,
                const std::string &errors) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    std::vector<char *> argv{const_cast<char *>(VELMORA_CLI_PATH)};
-    for (const std::string &arg : args)
-        argv.push_back(const_cast<char *>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, VELMORA_CLI_PATH, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        ADD_FAILURE() << "posix_spawn " << VELMORA_CLI_PATH << ": " << std::strerror(rc);
-        return -1;
-    }
+    int error = 0;
+    const pid_t pid = spawnProcess(VELMORA_CLI_PATH, args, input, "/dev/null", errors, &error);
+    if (pid < 0)
+        ADD_FAILURE() << "posix_spawn " << VELMORA_CLI_PATH << ": " << std::strerror(error);
     return pid;
-}
-
-/// The wait status of `pid` once it has ended.
-int waitFor(pid_t pid) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
 }
 
 class KillTest : public testing::Test {
