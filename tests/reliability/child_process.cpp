@@ -43,8 +43,10 @@ int waitFor(pid_t pid) {
 
 std::string shortened(const std::string &report) {
     size_t end = 0;
-    for (int line = 0; line < 4 && end < report.size(); ++line)
-        end = std::min(report.find('\n', end) + 1, report.size());
+    for (int line = 0; line < 4 && end < report.size(); ++line) {
+        const size_t lineEnd = report.find('\n', end);
+        end = lineEnd == std::string::npos ? report.size() : lineEnd + 1;
+    }
     const std::string kept = report.substr(0, std::min<size_t>(end, 400));
     return kept.size() < report.size() ? kept + "..." : kept;
 }
