@@ -149,9 +149,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             packed.push_back({notes.titleAt(pos), store.GetOneText(bodyFile, pos)});
         check(packed == shown, "Pack changed the notes");
         check(notes.usedBytes() == store.bodyFileSize(), "Pack left unused bytes");
-        check(std::distance(std::filesystem::directory_iterator(fuzz::scratchFolder()),
-                            std::filesystem::directory_iterator()) == 2,
-              "Pack left files behind");
+        // Nothing but the pair and the lock file that every opening shares.
+        for (const auto &entry : std::filesystem::directory_iterator(fuzz::scratchFolder())) {
+            const std::filesystem::path name = entry.path().filename();
+            auto is = [&](const std::string &path) {
+                return name == std::filesystem::path(path).filename();
+            };
+            check(is(store.indPath()) || is(store.txbPath()) || is(store.lockPath()),
+                  "Pack left files behind");
+        }
     }
     fuzz::emptyScratchFolder();
     return 0;
