@@ -76,9 +76,9 @@ public:
     /// through a symlink), trying again until `patience` has passed. Returns
     /// nothing when the wait ran out. Where the file can neither be created
     /// nor opened because the folder cannot be written (read-only media, no
-    /// write permission), returns a lock that holds nothing: there, no other
-    /// program can change the files it guards either. Throws Failure on any
-    /// other error.
+    /// write permission, a disk too full for a new file), returns a lock that
+    /// holds nothing: no other program holds that lock file either. Throws
+    /// Failure on any other error.
     static std::optional<FileLock> acquire(const std::string &path, Kind kind,
                                            std::chrono::milliseconds patience);
 

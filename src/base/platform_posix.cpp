@@ -276,9 +276,13 @@ void FileLock::release() {
 std::optional<FileLock> FileLock::acquire(const std::string &path, Kind kind,
                                           std::chrono::milliseconds patience) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0 && (errno == EROFS || errno == EACCES || errno == EPERM)) {
+    if (fd < 0 && (errno == EROFS || errno == EACCES || errno == EPERM || errno == ENOSPC ||
+                   errno == EDQUOT)) {
         // A lock file made by another user, or a folder we may not write:
-        // flock works on a descriptor opened for reading as well.
+        // flock works on a descriptor opened for reading as well. Where it
+        // cannot be made at all (read-only media, or a disk too full for a
+        // new file), no program holds it, and the collection is read
+        // without it rather than not at all.
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0 && (errno == ENOENT || errno == EACCES || errno == EROFS))
             return FileLock();

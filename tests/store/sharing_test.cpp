@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <set>
 #include <sys/mount.h>
 #include <thread>
@@ -367,7 +368,7 @@ protected:
     void SetUp() override {
         if (::geteuid() != 0)
             GTEST_SKIP() << "mounting a read-only file system needs root";
-        if (::mount("tmpfs", folder.path().c_str(), "tmpfs", 0, "size=1m") != 0)
+        if (::mount("tmpfs", folder.path().c_str(), "tmpfs", 0, "size=1m,nr_inodes=16") != 0)
             GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
         mounted = true;
     }
@@ -407,6 +408,33 @@ TEST_F(ReadOnlyMediaTest, ACollectionOnReadOnlyMediaIsReadWithoutALock) {
         EXPECT_EQ(f.number, EROFS);
     }
     EXPECT_FALSE(std::filesystem::exists(base + ".lock"));
+}
+
+// A disk so full that not even an empty file can be made: the collection
+// whose lock file is not there yet is still read, and a change fails with
+// the disk's own error.
+TEST_F(ReadOnlyMediaTest, ACollectionOnADiskTooFullForTheLockFileIsStillRead) {
+    const std::string base = folder.file("Notes");
+    const std::vector<Note> notes{{"apple", "green"}, {"banana", "long"}};
+    writeCollection(base, notes);
+    std::filesystem::remove(base + ".lock");
+    for (int i = 0;; ++i) { // use up every inode
+        std::ofstream filler(folder.file("filler" + std::to_string(i)));
+        if (!filler)
+            break;
+        ASSERT_LT(i, 100) << "the file system makes files without end";
+    }
+    NoteStore store(base);
+    store.open();
+    EXPECT_EQ(readNotes(store), notes);
+    EXPECT_FALSE(std::filesystem::exists(base + ".lock"));
+    try {
+        store.Pack();
+        ADD_FAILURE() << "no Failure thrown";
+    } catch (const Failure &f) {
+        EXPECT_EQ(f.number, ENOSPC);
+    }
+    EXPECT_EQ(readCollection(base), notes);
 }
 
 } // namespace
