@@ -184,6 +184,10 @@ private:
     void selectFile(int pos);
     /// Selects `pos` in lstN, running lstN_Click as a user's click does.
     void selectNote(int pos);
+    /// Reads the collection's index into lstN in place of the open one;
+    /// a failure is reported and leaves the list empty. Returns whether it
+    /// was read.
+    bool readIndexIntoList();
     /// Shows `store` in lstN in place of the open one.
     void replaceStore(std::unique_ptr<NoteStore> store);
     /// Empties lstN, keeping the paths of the collection.

@@ -113,6 +113,11 @@ void FrmMain::LoadFile(const QString &F) {
 }
 
 void FrmMain::LoadIndex() {
+    if (readIndexIntoList() && !store_->index().empty())
+        selectNote(0);
+}
+
+bool FrmMain::readIndexIntoList() {
     auto next = std::make_unique<NoteStore>(withoutExtension(indexPath_));
     std::optional<Failure> failure;
     try {
@@ -124,10 +129,8 @@ void FrmMain::LoadIndex() {
     if (failure) {
         dialogs_.message(failure->message() + "\n" + utf8ToWin1250(indexPath_),
                          MessageIcon::Exclamation);
-        return;
     }
-    if (!store_->index().empty())
-        selectNote(0);
+    return !failure;
 }
 
 void FrmMain::replaceStore(std::unique_ptr<NoteStore> store) {
@@ -174,17 +177,7 @@ int FrmMain::followChangesElsewhere(int pos) {
     // fresh list by title and body (or by a title no other note shares).
     const std::optional<NoteStore::NoteMark> wanted = store_->markAt(pos);
     const std::optional<NoteStore::NoteMark> shown = store_->markAt(noteIndex_);
-    auto next = std::make_unique<NoteStore>(store_->base());
-    std::optional<Failure> failure;
-    try {
-        next->LoadIndex();
-    } catch (const Failure &f) {
-        failure = f; // the list is empty then
-    }
-    replaceStore(std::move(next));
-    if (failure) {
-        dialogs_.message(failure->message() + "\n" + utf8ToWin1250(indexPath_),
-                         MessageIcon::Exclamation);
+    if (!readIndexIntoList()) {
         noteIndex_ = -1;
         return -1;
     }
