@@ -33,7 +33,7 @@ void FrmMain::txtSearch_Enter() {
             showFailure(f);
             return;
         }
-        if (hit.position < 0 && progress.dialog().wasCanceled())
+        if (hit.position < 0 && progress.wasCancelled())
             return; // stopped by the user: nothing found, nothing to say
     }
     if (hit.position < 0) {

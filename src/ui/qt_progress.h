@@ -2,11 +2,14 @@
 // window whose command may take long (Pack, searching all notes, the
 // exports, loading and saving a self-executing notes file, the generator).
 //
-// The dialog is window-modal and shows itself at a step once the command has
-// run for half a second, so that short commands flash nothing, and never
-// between steps (over a message box that reports a failure). It is labelled
-// with the caller's text and has a Cancel button unless the caller says the
-// command cannot stop.
+// The dialog is made and shown by a step, once the command has reported
+// steps for half a second, so that short commands flash nothing. Before the
+// first step and after the command there is no dialog at all: the command
+// may ask a question or report a failure in its scope, and nothing may come
+// up over that box. (QProgressDialog shows itself on a timer of its own
+// once constructed, which is why it is not made earlier.) It is window-
+// modal, labelled with the caller's text, and has a Cancel button unless
+// the caller says the command cannot stop.
 #pragma once
 
 #include "base/progress.h"
@@ -26,8 +29,8 @@ public:
     static constexpr int kRange = 1000;
     static constexpr int kMinimumDurationMs = 500;
 
-    /// A dialog over `parent` showing `label`; with `cancellable` a Cancel
-    /// button, which makes the next step() return false.
+    /// Progress over `parent` labelled `label`; with `cancellable` its
+    /// dialog has a Cancel button, which makes the next step() return false.
     QtProgress(QWidget *parent, const QString &label, bool cancellable = true);
     /// Closes the dialog (unless its parent already took it along).
     ~QtProgress() override;
@@ -38,12 +41,21 @@ public:
     /// their events, and returns false once Cancel was pressed.
     bool step(int64_t done, int64_t total) override;
 
-    /// The dialog itself, for tests.
-    QProgressDialog &dialog() { return *dialog_; }
+    /// True once the user pressed Cancel.
+    bool wasCancelled() const;
+
+    /// The dialog, or null while none is shown; for tests.
+    QProgressDialog *dialog() const { return dialog_.data(); }
 
 private:
+    void showDialog();
+
+    QWidget *parent_;
+    QString label_;
+    bool cancellable_;
+    QPointer<QWidget> parentGuard_; // the parent may go before the command ends
     QPointer<QProgressDialog> dialog_;
-    QElapsedTimer running_; // since the command started
+    QElapsedTimer running_; // since the first step
 };
 
 } // namespace velmora::ui

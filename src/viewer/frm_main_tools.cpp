@@ -58,7 +58,7 @@ void FrmMain::mnuSearch_Click() {
             PaintAll();
             return;
         }
-        if (found < 0 && progress.dialog().wasCanceled()) {
+        if (found < 0 && progress.wasCancelled()) {
             // Stopped by the user: the note on display stays, nothing to say.
             PaintAll();
             return;
