@@ -149,11 +149,19 @@ void FrmMain::selectQuietly(int pos) {
 void FrmMain::lstI_Click() {
     if (suppressListClick_)
         return;
-    if (PossiblySaveText())
+    // The clicked note, marked before the offer to save: saving the shown
+    // text reselects its own note or adds a new entry that moves the others.
+    const std::optional<NoteStore::NoteMark> clicked = store_->markAt(selectedPosition());
+    if (PossiblySaveText()) {
+        // Not saved: the edited note stays shown, and selected.
+        selectQuietly(currentIndex_);
         return;
-    const int pos = selectedPosition();
-    if (pos >= 0)
-        showNote(pos);
+    }
+    const int pos = store_->findAgain(clicked);
+    if (pos < 0)
+        return;
+    selectQuietly(pos);
+    showNote(pos);
 }
 
 void FrmMain::showNote(int pos) {

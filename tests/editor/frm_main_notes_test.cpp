@@ -123,6 +123,42 @@ TEST_F(EditorTest, ClickingAnotherNoteOffersToSaveYesSaves) {
                           MessageButtons::YesNoCancel, DialogAnswer::Yes);
     clickList(1);
     EXPECT_EQ(readCollection(base()), (Notes{{"a", "xone"}, {"b", "two"}}));
+    // The click goes on to the note clicked once the text is saved.
+    EXPECT_EQ(w().selectedPosition(), 1);
+    EXPECT_EQ(w().currentIndex(), 1);
+    EXPECT_EQ(shownTitle(), "b");
+    EXPECT_EQ(shownText(), "two");
+    EXPECT_FALSE(w().textChanged());
+}
+
+TEST_F(EditorTest, YesUnderANewTitleStillShowsTheClickedNote) {
+    // The saved note is a new entry sorted before the clicked one, so the
+    // clicked note has moved down the list by the time it is shown.
+    startWith({{"b", "one"}, {"c", "two"}, {"d", "three"}});
+    type("x");
+    setTitle("a");
+    dialogs.expectMessage("Save the existing text?", DialogAnswer::Yes);
+    clickList(2);
+    EXPECT_EQ(readCollection(base()),
+              (Notes{{"a", "xone"}, {"b", "one"}, {"c", "two"}, {"d", "three"}}));
+    EXPECT_EQ(w().selectedPosition(), 3);
+    EXPECT_EQ(w().currentIndex(), 3);
+    EXPECT_EQ(shownTitle(), "d");
+    EXPECT_EQ(shownText(), "three");
+}
+
+TEST_F(EditorTest, YesThatFailsToSaveKeepsTheEditedNote) {
+    // An empty title asks for one; giving none saves nothing, and the
+    // edited text must stay on screen rather than the clicked note's.
+    startWith({{"a", "one"}, {"b", "two"}});
+    type("x");
+    setTitle("");
+    dialogs.expectMessage("Save the existing text?", DialogAnswer::Yes);
+    dialogs.expectInput("Title?", "");
+    clickList(1);
+    EXPECT_EQ(w().selectedPosition(), 0);
+    EXPECT_EQ(shownText(), "xone");
+    EXPECT_TRUE(w().textChanged());
 }
 
 TEST_F(EditorTest, ClickingAnotherNoteAndNoDropsTheChange) {
