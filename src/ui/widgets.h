@@ -41,7 +41,12 @@ inline QColor rgb(unsigned value) {
     return QColor::fromRgb(value >> 16, (value >> 8) & 0xFF, value & 0xFF);
 }
 
-/// Fills the background of `widget` (a label, button or text box) with `color`.
+/// Fills the background of `widget` (a label, button or text box) with
+/// `color`; a push button's face shows exactly that colour.
 void setBackColor(QWidget *widget, const QColor &color);
+
+/// The style sheet that draws a push button's face in `color`, with a
+/// border and a darker face while it is pressed.
+QString buttonStyleSheet(const QColor &color);
 
 } // namespace velmora::ui
