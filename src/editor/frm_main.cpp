@@ -100,6 +100,7 @@ void FrmMain::createControls() {
     lblSize->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ui::setBackColor(lblSize, ui::rgb(0xC0FFFF));
     lblSize->move(ui::twipsToPixels(6240), 0);
+    lblSize->hide(); // until it has a text
 
     lblSearch = new QLabel("Search String:", this);
     lblSearch->setObjectName("lblSearch");

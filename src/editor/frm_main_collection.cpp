@@ -94,7 +94,7 @@ bool FrmMain::openCollection(const CollectionName &name) {
     currentIndex_ = -1;
     setWindowTitle(ui::toQString(collectionName_ + " Note Handler"));
     ShowTxbSize();
-    lblSize->clear();
+    ui::setAutoSizeText(lblSize, {});
     return true;
 }
 
@@ -117,8 +117,8 @@ void FrmMain::ShowTxbSize() {
 }
 
 void FrmMain::ShowNoteNumberAndSize() {
-    lblSize->setText(ui::toQString(sizeLabelText(currentIndex_, noteLength_, groupSeparator())));
-    lblSize->adjustSize();
+    ui::setAutoSizeText(lblSize,
+                        ui::toQString(sizeLabelText(currentIndex_, noteLength_, groupSeparator())));
     if (width() - lblSize->width() > 0)
         lblSize->move(width() - lblSize->width(), lblSize->y());
 }
@@ -173,7 +173,7 @@ void FrmMain::showNote(int pos) {
         currentIndex_ = -1;
         txtTitle->clear();
         activeTextArea()->setText({});
-        lblSize->clear();
+        ui::setAutoSizeText(lblSize, {});
         textChanged_ = false;
         return;
     }

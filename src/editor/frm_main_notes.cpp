@@ -91,7 +91,7 @@ void FrmMain::NoNoteSelected() {
         return;
     txtTitle->clear();
     activeTextArea()->setText({});
-    lblSize->clear();
+    ui::setAutoSizeText(lblSize, {});
     textChanged_ = false;
     selectQuietly(-1);
     currentIndex_ = -1;

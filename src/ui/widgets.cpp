@@ -14,6 +14,16 @@ void CommandButton::mousePressEvent(QMouseEvent *event) {
     QPushButton::mousePressEvent(event);
 }
 
+void setAutoSizeText(QLabel *label, const QString &text) {
+    label->setText(text);
+    if (text.isEmpty()) {
+        label->hide();
+        return;
+    }
+    label->adjustSize();
+    label->show();
+}
+
 void setBackColor(QWidget *widget, const QColor &color) {
     QPalette p = widget->palette();
     p.setColor(QPalette::Window, color);

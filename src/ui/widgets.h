@@ -36,6 +36,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 };
 
+/// Sets the text of a label that sizes itself to its text; a label with no
+/// text is hidden, so that its background leaves no box behind.
+void setAutoSizeText(QLabel *label, const QString &text);
+
 /// A colour given as 0xRRGGBB.
 inline QColor rgb(unsigned value) {
     return QColor::fromRgb(value >> 16, (value >> 8) & 0xFF, value & 0xFF);

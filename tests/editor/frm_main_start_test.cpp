@@ -113,6 +113,20 @@ TEST_F(EditorTest, FileLabelOpensAnotherCollection) {
     EXPECT_EQ(w().windowTitle(), "Other Note Handler");
 }
 
+TEST_F(EditorTest, AnEmptySizeLabelLeavesNoBox) {
+    // The size label sizes itself to its text and has a background: with
+    // no text it must not show as a small box, nor keep its old width.
+    ASSERT_TRUE(start(base("Empty")));
+    EXPECT_FALSE(w().lblSize->isVisible()) << "a new, empty collection";
+    startWith({{"a", "first"}});
+    EXPECT_TRUE(w().lblSize->isVisible());
+    writeCollection(folder.file("Other"), {});
+    dialogs.expectInput("New file name?", "Other", Text(base()));
+    QTest::mouseClick(w().lblFile, Qt::LeftButton);
+    EXPECT_EQ(sizeLabel(), "");
+    EXPECT_FALSE(w().lblSize->isVisible()) << "an empty collection opened from the file label";
+}
+
 TEST_F(EditorTest, FileLabelCancelledKeepsTheCollection) {
     startWith({{"a", "first"}});
     dialogs.expectInput("New file name?", "");
