@@ -40,7 +40,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The Qt libraries come from the binaries' own needs; the platform plugins
 # that draw the windows and the desktop's file-type and menu caches are named.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, shared-mime-info, desktop-file-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core, shared-mime-info, desktop-file-utils")
 set(strip_files)
 foreach(program IN LISTS velmora_programs)
   list(APPEND strip_files ${CMAKE_INSTALL_BINDIR}/${program})

@@ -1,5 +1,6 @@
 #include "ui/note_text_area.h"
 
+#include "ui/control_symbols.h"
 #include "ui/text_bridge.h"
 
 #include <QMouseEvent>
@@ -10,8 +11,8 @@
 namespace velmora::ui {
 namespace {
 
-constexpr char16_t kLoneCr = 0x240D;
-constexpr char16_t kLoneLf = 0x240A;
+constexpr char16_t kLoneCr = kLoneCrSymbol;
+constexpr char16_t kLoneLf = kLoneLfSymbol;
 
 } // namespace
 

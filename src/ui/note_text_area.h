@@ -1,8 +1,8 @@
 // NoteTextArea: a multi-line text box over core Text.
 //
 // The box shows CR LF as a line break. A lone CR or a lone LF, which a text
-// box cannot show as themselves, appear as the symbols U+240D and U+240A and
-// come back as the same byte, so that every stored note survives being shown
+// box cannot show as themselves, appear as the arrows of control_symbols.h
+// and come back as the same byte, so that every stored note survives being shown
 // and saved. Positions and lengths given and taken here are core positions
 // (bytes, a CR LF counting two), mapped to and from the box's own.
 #pragma once

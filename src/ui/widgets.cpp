@@ -40,7 +40,7 @@ QString buttonStyleSheet(const QColor &color) {
     // it; a style sheet fills the face with the colour itself and keeps a
     // border, the focus and the pressed state visible.
     return QStringLiteral("QPushButton { background-color: %1; border: 1px solid #707070;"
-                          " border-radius: 2px; padding: 1px 4px; }"
+                          " border-radius: 2px; padding: 0px; }"
                           " QPushButton:focus { border-color: palette(highlight); }"
                           " QPushButton:pressed { background-color: %2; border-color: #303030; }"
                           " QPushButton:disabled { border-color: #b0b0b0; }")
