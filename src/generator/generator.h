@@ -8,6 +8,11 @@
 // into the files that its "??F=" lines name. Notes are read through the
 // store, the user is asked through the Dialogs port, warnings and errors go
 // to the run log, and the date and time come from the Clock port.
+//
+// A note can grow a hundredfold in each run (a note that includes itself a
+// hundred times), so what one run may write is bounded: a run that would
+// write more stops the command as a failure does, before the disk or the
+// memory is full. Runs read their work file a piece at a time.
 #pragma once
 
 #include "base/clock.h"
@@ -18,6 +23,7 @@
 #include "store/run_log.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +56,8 @@ public:
     static constexpr const char *kWorkFile1 = "Velmora1.tmp";
     static constexpr int kMaxRuns = 10;
     static constexpr int kMaxRepDepth = 10;
+    /// The most bytes one run may write to its work file: 1024 MB.
+    static constexpr int64_t kDefaultMaxOutputBytes = int64_t{1024} << 20;
 
     Generator(const NoteStore &store, Dialogs &dialogs, const Clock &clock, RunLog &runLog,
               bool keepWorkFiles);
@@ -75,11 +83,33 @@ public:
     /// The expansion of a repeated-variable line's argument text.
     Text GetRepVariable(std::string_view RX);
 
+    /// Bounds what one run may write to `bytes` (at least 1). A run that
+    /// would write more stops the command as a failure does: the run log's
+    /// error "Output too large: more than N MB in run K (27)" (the bound in
+    /// bytes when it is no whole number of megabytes; 27 is the system's
+    /// "File too large"), the stage and the work file, which stays with
+    /// what fitted, as the other one does.
+    void setMaxOutputBytes(int64_t bytes);
+    int64_t maxOutputBytes() const { return maxOutputBytes_; }
+
     int errorCount() const { return errorCount_; }
     void setRepDepth(int depth) { repDepth_ = depth; }
 
 private:
     struct RepArguments;
+    /// Thrown where a line being built would not fit in what the run may
+    /// still write; the run turns it into its Failure.
+    struct BoundReached {};
+    /// Throws BoundReached when a line of `size` bytes would not fit.
+    void checkLineSize(size_t size) const {
+        if (static_cast<int64_t>(size) > lineRoom_)
+            throw BoundReached{};
+    }
+    Failure outputTooLarge(int run) const;
+    /// ReplaceVariables, giving its result piece by piece to `put`.
+    void replaceVariablesInto(std::string_view RecIn,
+                              const std::function<void(std::string_view)> &put);
+
     static RepArguments parseRepArguments(std::string_view RX);
     /// Cuts a data note's body into parameters 1.. after `paramValues[0]`.
     void cutParameters(std::string_view body, const RepArguments &args,
@@ -88,13 +118,20 @@ private:
     /// The stored body of the note at list position `pos`, comments removed.
     Text noteWithoutComments(int pos);
 
-    /// Runs the note in work files; returns the number of runs made. Throws
-    /// Cancelled when `progress` asks to stop.
+    /// Runs the note in work files; returns the number of runs made and
+    /// sets `finalLines` to the lines of the final work file. Throws
+    /// Cancelled when `progress` asks to stop, and Failure when a run would
+    /// write more than maxOutputBytes().
     int expand(std::string_view input, std::string &stage, std::string &workFile,
-               Progress &progress);
-    /// Splits the final work file into the output files; returns the lines
-    /// that reached none. Throws Cancelled when `progress` asks to stop.
-    int writeOutputs(const std::string &finalWorkFile, std::string &stage, Progress &progress);
+               int64_t &finalLines, Progress &progress);
+    /// One run from work file `from` of `lines` lines to work file `to`;
+    /// returns whether it settled and sets `lines` to what `to` holds.
+    bool runOnce(int run, const char *from, const char *to, int64_t &lines, Progress &progress);
+    /// Splits the final work file of `lines` lines into the output files;
+    /// returns the lines that reached none. Throws Cancelled when `progress`
+    /// asks to stop.
+    int writeOutputs(const std::string &finalWorkFile, int64_t lines, std::string &stage,
+                     Progress &progress);
 
     const NoteStore &store_;
     Dialogs &dialogs_;
@@ -103,6 +140,9 @@ private:
     bool keepWorkFiles_;
     int errorCount_ = 0;
     int repDepth_ = 0;
+    int64_t maxOutputBytes_ = kDefaultMaxOutputBytes;
+    /// What the line being built may still grow to; unbounded outside a run.
+    int64_t lineRoom_ = INT64_MAX;
 };
 
 } // namespace velmora

@@ -5,9 +5,13 @@
 #include "base/failure.h"
 #include "base/file_util.h"
 #include "generator/text_split.h"
+#include "generator/work_file_reader.h"
 #include "store/progress_pacer.h"
 #include "texttools/win1250.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -20,20 +24,38 @@ constexpr int kOutOfMemory = 7;
 
 // Output is gathered into pieces of about this size before each write.
 constexpr size_t kWriteChunk = size_t{1} << 20;
+constexpr int64_t kMegabyte = int64_t{1} << 20;
 
-/// An output file written in large pieces.
+/// A work or output file written in large pieces. It counts the lines it
+/// writes as the next run will read them (every CR ends one) and, given a
+/// bound, refuses a piece that would take the file past it.
 class LineWriter {
 public:
-    explicit LineWriter(const std::string &path) : file_(path, FileSystem::OpenMode::Truncate) {}
+    explicit LineWriter(const std::string &path, int64_t bound = INT64_MAX)
+        : file_(path, FileSystem::OpenMode::Truncate), bound_(bound) {}
 
-    void writeLine(std::string_view line) {
-        buffer_ += line;
-        buffer_ += kCrLf;
-        if (buffer_.size() >= kWriteChunk) {
-            file_.write(buffer_);
-            buffer_.clear();
-        }
+    /// What the line being written may still grow by, its CR LF kept aside.
+    int64_t room() const { return bound_ - written_ - 2; }
+    /// Adds `piece` to the line being written; false, adding nothing, when
+    /// the line and its CR LF would not fit.
+    [[nodiscard]] bool put(std::string_view piece) {
+        if (static_cast<int64_t>(piece.size()) > room())
+            return false;
+        append(piece);
+        return true;
     }
+    /// Ends the line being written; false when its CR LF does not fit.
+    [[nodiscard]] bool endLine() {
+        if (room() < 0)
+            return false;
+        append(kCrLf);
+        return true;
+    }
+    void writeLine(std::string_view line) {
+        append(line);
+        append(kCrLf);
+    }
+    int64_t lines() const { return lines_; }
     void close() {
         file_.write(buffer_);
         buffer_.clear();
@@ -41,8 +63,56 @@ public:
     }
 
 private:
+    void append(std::string_view data) {
+        written_ += static_cast<int64_t>(data.size());
+        lines_ += std::count(data.begin(), data.end(), '\r');
+        if (data.size() >= kWriteChunk) {
+            // A large piece goes out as it is rather than through a copy.
+            file_.write(buffer_);
+            buffer_.clear();
+            file_.write(data);
+            return;
+        }
+        buffer_ += data;
+        if (buffer_.size() >= kWriteChunk) {
+            file_.write(buffer_);
+            buffer_.clear();
+        }
+    }
+
     OutputFile file_;
+    int64_t bound_;
+    int64_t written_ = 0;
+    int64_t lines_ = 0;
     Text buffer_;
+};
+
+/// Follows a line's replacement piece by piece without keeping it: whether
+/// it differs from the line and whether it holds "??".
+class ChangeWatch {
+public:
+    explicit ChangeWatch(std::string_view line) : line_(line) {}
+
+    void see(std::string_view piece) {
+        if (piece.empty())
+            return;
+        if (!differs_)
+            differs_ = at_ > line_.size() || line_.substr(at_, piece.size()) != piece;
+        at_ += piece.size();
+        if (!holdsDirective_)
+            holdsDirective_ = (last_ == '?' && piece.front() == '?') || piece.find("??") != npos;
+        last_ = piece.back();
+    }
+    bool changed() const { return differs_ || at_ != line_.size(); }
+    bool holdsDirective() const { return holdsDirective_; }
+
+private:
+    static constexpr size_t npos = std::string_view::npos;
+    std::string_view line_;
+    size_t at_ = 0;
+    bool differs_ = false;
+    bool holdsDirective_ = false;
+    char last_ = '\0';
 };
 
 std::string_view trimmed(std::string_view s) {
@@ -60,34 +130,47 @@ void removeIfExists(const std::string &path) {
 
 } // namespace
 
-int Generator::expand(std::string_view input, std::string &stage, std::string &workFile,
-                      Progress &progress) {
-    stage = "Set temp files";
-    workFile = kWorkFile1;
-    {
-        OutputFile first(kWorkFile1, FileSystem::OpenMode::Truncate);
-        first.write(input);
-        first.close();
-    }
-    Text inputText;
-    for (int run = 1; run <= kMaxRuns; ++run) {
-        stage = "Run " + std::to_string(run);
-        const char *from = run % 2 == 1 ? kWorkFile1 : kWorkFile0;
-        const char *to = run % 2 == 1 ? kWorkFile0 : kWorkFile1;
-        workFile = to;
-        inputText = readWholeFile(from);
-        LineWriter out(to);
-        bool settled = true;
-        const std::vector<std::string_view> lines = splitLines(inputText);
-        ProgressPacer pacer(progress, static_cast<int64_t>(lines.size()));
-        for (size_t i = 0; i < lines.size(); ++i) {
+void Generator::setMaxOutputBytes(int64_t bytes) {
+    maxOutputBytes_ = std::max<int64_t>(bytes, 1);
+}
+
+Failure Generator::outputTooLarge(int run) const {
+    const std::string bound = maxOutputBytes_ % kMegabyte == 0
+                                  ? std::to_string(maxOutputBytes_ / kMegabyte) + " MB"
+                                  : std::to_string(maxOutputBytes_) + " bytes";
+    return Failure(EFBIG,
+                   "Output too large: more than " + bound + " in run " + std::to_string(run));
+}
+
+bool Generator::runOnce(int run, const char *from, const char *to, int64_t &lines,
+                        Progress &progress) {
+    WorkFileReader in(from);
+    LineWriter out(to, maxOutputBytes_);
+    ProgressPacer pacer(progress, lines);
+    bool settled = true;
+    auto put = [&out](std::string_view piece) {
+        if (!out.put(piece))
+            throw BoundReached{};
+    };
+    auto endLine = [&out] {
+        if (!out.endLine())
+            throw BoundReached{};
+    };
+    // Only a line built within a run is bounded.
+    struct RoomReset {
+        int64_t &room;
+        ~RoomReset() { room = INT64_MAX; }
+    } roomReset{lineRoom_};
+    try {
+        std::string_view line;
+        for (int64_t i = 0; in.next(line); ++i) {
             // Asked before each line but the first: a repeated variable
             // can take long, so every one of them is reported at once.
-            if (i > 0 && !pacer.passed(static_cast<int64_t>(i), 0))
+            if (i > 0 && !pacer.passed(i, 0))
                 throw Cancelled{};
-            std::string_view line = lines[i];
+            lineRoom_ = out.room();
             if (line.empty()) {
-                out.writeLine(line);
+                endLine();
                 continue;
             }
             line = StripComment(line);
@@ -99,37 +182,69 @@ int Generator::expand(std::string_view input, std::string &stage, std::string &w
                 const Text result = GetRepVariable(trimmed(trimmed(line).substr(3)));
                 if (result.find("??") != Text::npos)
                     settled = false;
-                out.writeLine(result);
-                if (!pacer.now(static_cast<int64_t>(i + 1)))
+                put(result);
+                endLine();
+                if (!pacer.now(i + 1))
                     throw Cancelled{};
             } else if (head == "!!:") {
-                out.writeLine(line);
+                put(line);
+                endLine();
             } else {
-                const Text result = ReplaceVariables(line);
-                if (result != line && result.find("??") != Text::npos)
+                // Written as it is made, so that a line that grows a
+                // hundredfold is never held whole.
+                ChangeWatch watch(line);
+                replaceVariablesInto(line, [&](std::string_view piece) {
+                    watch.see(piece);
+                    put(piece);
+                });
+                if (watch.changed() && watch.holdsDirective())
                     settled = false;
-                out.writeLine(result);
+                endLine();
             }
         }
-        out.close();
+    } catch (const BoundReached &) {
+        out.close(); // what fitted stays for the user to see
+        throw outputTooLarge(run);
+    }
+    out.close();
+    lines = out.lines();
+    return settled;
+}
+
+int Generator::expand(std::string_view input, std::string &stage, std::string &workFile,
+                      int64_t &finalLines, Progress &progress) {
+    stage = "Set temp files";
+    workFile = kWorkFile1;
+    {
+        OutputFile first(kWorkFile1, FileSystem::OpenMode::Truncate);
+        first.write(input);
+        first.close();
+    }
+    int64_t lines = countLines(input);
+    for (int run = 1; run <= kMaxRuns; ++run) {
+        stage = "Run " + std::to_string(run);
+        const char *from = run % 2 == 1 ? kWorkFile1 : kWorkFile0;
+        const char *to = run % 2 == 1 ? kWorkFile0 : kWorkFile1;
+        workFile = to;
+        const bool settled = runOnce(run, from, to, lines, progress);
+        finalLines = lines;
         if (settled)
             return run;
     }
     return kMaxRuns + 1;
 }
 
-int Generator::writeOutputs(const std::string &finalWorkFile, std::string &stage,
+int Generator::writeOutputs(const std::string &finalWorkFile, int64_t lines, std::string &stage,
                             Progress &progress) {
     stage = "Last run";
-    const Text text = readWholeFile(finalWorkFile);
+    WorkFileReader in(finalWorkFile);
     std::unique_ptr<LineWriter> out;
     int missed = 0;
-    const std::vector<std::string_view> lines = splitLines(text);
-    ProgressPacer pacer(progress, static_cast<int64_t>(lines.size()));
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0 && !pacer.passed(static_cast<int64_t>(i), 0))
+    ProgressPacer pacer(progress, lines);
+    std::string_view line;
+    for (int64_t i = 0; in.next(line); ++i) {
+        if (i > 0 && !pacer.passed(i, 0))
             throw Cancelled{};
-        const std::string_view line = lines[i];
         const std::string_view directive = trimmed(line);
         if (directive.substr(0, 4) != kFileDirective) {
             if (out)
@@ -181,11 +296,12 @@ GeneratorReport Generator::SaveFileAs(std::string_view noteText, Progress &progr
     std::string workFile;
     try {
         try {
-            report.runs = expand(input, stage, workFile, progress);
+            int64_t finalLines = 0;
+            report.runs = expand(input, stage, workFile, finalLines, progress);
             const std::string finalWorkFile =
                 report.runs > kMaxRuns || report.runs % 2 == 0 ? kWorkFile1 : kWorkFile0;
             workFile = finalWorkFile;
-            report.missedLines = writeOutputs(finalWorkFile, stage, progress);
+            report.missedLines = writeOutputs(finalWorkFile, finalLines, stage, progress);
         } catch (const std::bad_alloc &) {
             throw Failure(kOutOfMemory, "Out of memory");
         }

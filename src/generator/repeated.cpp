@@ -215,6 +215,7 @@ Text Generator::GetRepVariable(std::string_view RX) {
             const std::string_view nested = rest.substr(0, lineEnd);
             rest.remove_prefix(lineEnd == std::string_view::npos ? rest.size() : lineEnd + 2);
             expanded += GetRepVariable(nested);
+            checkLineSize(expanded.size());
         }
         expanded += rest;
         pattern = std::move(expanded);
@@ -252,11 +253,15 @@ Text Generator::GetRepVariable(std::string_view RX) {
     const platform::FileLock lock = store_.lockUnchanged(); // see noteWithoutComments
     InputFile body(store_.txbPath());
     const int firstSearch = args.stem == args.pattern ? patternPos + 1 : 0;
+    // Checked as it grows: a run stops here rather than hold more than it
+    // may write.
     auto merge = [&](const std::vector<TemplatePiece> &pieces, int64_t modify) {
-        for (const TemplatePiece &piece : pieces)
+        for (const TemplatePiece &piece : pieces) {
             result += piece.reference
                           ? GetThisParameter(piece.text, modify, args.start, paramValues)
                           : piece.text;
+            checkLineSize(result.size());
+        }
     };
     for (int pos = TitleSearch(index, args.stem, firstSearch); pos >= 0;
          pos = TitleSearch(index, args.stem, pos + 1)) {

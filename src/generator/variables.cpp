@@ -57,33 +57,38 @@ Text Generator::GetThisVariable(std::string_view V) {
 
 Text Generator::ReplaceVariables(std::string_view RecIn) {
     Text result;
+    replaceVariablesInto(RecIn, [&result](std::string_view piece) { result += piece; });
+    return result;
+}
+
+void Generator::replaceVariablesInto(std::string_view RecIn,
+                                     const std::function<void(std::string_view)> &put) {
     std::string_view rest = RecIn;
     for (size_t found; (found = rest.find("??")) != std::string_view::npos;) {
-        result += rest.substr(0, found);
+        put(rest.substr(0, found));
         rest.remove_prefix(found + 2);
         const char next = rest.empty() ? '\0' : rest.front();
         if (next == '-') {
             const std::string_view span = GetVariableName(rest.substr(1));
             const std::string_view name = trimBlanks(span);
             if (!name.empty()) {
-                result += GetThisVariable(name);
+                put(GetThisVariable(name));
                 // The "-", the span and the "!" after it, when there is one.
                 rest.remove_prefix(std::min(rest.size(), 1 + span.size() + 1));
                 continue;
             }
         } else if (next == 'D') {
-            result += clock_.now().dateText();
+            put(clock_.now().dateText());
             rest.remove_prefix(1);
             continue;
         } else if (next == 'T') {
-            result += clock_.now().timeText();
+            put(clock_.now().timeText());
             rest.remove_prefix(1);
             continue;
         }
-        result += "??";
+        put("??");
     }
-    result += rest;
-    return result;
+    put(rest);
 }
 
 bool Generator::OverwriteRefused(const Text &name) {

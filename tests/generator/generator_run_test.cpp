@@ -115,6 +115,35 @@ TEST_F(GeneratorTest, ASelfIncludingNoteNeverSettles) {
     EXPECT_FALSE(exists("Velmora1.tmp"));
 }
 
+// A line is written as its pieces are made; whether it changed and holds
+// "??" is still judged on the whole line, also where a "??" is made of two
+// pieces.
+TEST_F(GeneratorTest, ARunSettlesByTheWholeLineNotByItsPieces) {
+    struct Row {
+        const char *line;
+        int runs;
+        const char *output;
+    };
+    const Row rows[] = {
+        // "?" and the "?" after the variable make "??": changed, unsettled
+        {"?\?-Q!?Z", 2, "?\?Z\r\n"},
+        {"?\?-Q!?\?-Q!", 2, "?\?\r\n"},
+        // the body is the line itself: unchanged, so settled though it holds "??"
+        {"?\?-Same!", 1, "?\?-Same!\r\n"},
+        // changed, and the "??" is the line's own
+        {"?\?-X!??", 2, "x?\?\r\n"},
+        // changed, no "??"
+        {"?\?-Q!Z", 1, "?Z\r\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.line);
+        notes({{"Q", "?"}, {"Same", "?\?-Same!"}, {"X", "x"}});
+        const GeneratorReport report = g().SaveFileAs("?\?F==o\r\n" + Text(row.line));
+        EXPECT_EQ(report.runs, row.runs);
+        EXPECT_EQ(file("o"), row.output);
+    }
+}
+
 TEST_F(GeneratorTest, RefusedOverwriteMissesTheLinesUpToTheNextDirective) {
     notes({});
     writeFile(folder.file("a.txt"), "keep");
