@@ -72,6 +72,8 @@ void ScriptedDialogs::verifyDone() {
 DialogAnswer ScriptedDialogs::message(const Text &text, MessageIcon icon, MessageButtons buttons,
                                       DialogAnswer defaultButton, const Text &title) {
     shown_.push_back(text);
+    if (onMessage)
+        onMessage(text);
     if (expected_.empty() || expected_.front().kind != Kind::Message) {
         ADD_FAILURE() << "unexpected message box \"" << text << "\"";
         return buttons == MessageButtons::Ok ? DialogAnswer::Ok : DialogAnswer::Cancel;

@@ -10,6 +10,7 @@
 #include "base/dialogs.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,10 @@ public:
 
     /// Every dialog text shown so far, in order (beeps as "<beep>").
     const std::vector<Text> &shown() const { return shown_; }
+
+    /// Called with the text of every message box as it is shown, before it
+    /// is answered: to look at the window as the user sees it behind the box.
+    std::function<void(const Text &)> onMessage;
 
     DialogAnswer message(const Text &text, MessageIcon icon, MessageButtons buttons,
                          DialogAnswer defaultButton, const Text &title) override;
