@@ -81,19 +81,20 @@ void FenwoldWindow::LoadFile() {
                          MessageIcon::Exclamation);
         return;
     }
-    SelfExecContents contents;
+    SelfExecTable contents;
     try {
         ui::QtProgress progress(this, "Loading the notes...");
-        contents = readSelfExecutable(sourcePath_, true, progress);
+        contents = readSelfExecutableTable(sourcePath_, true, progress);
     } catch (const Cancelled &) {
         return; // stopped by the user: the list stays as it was
     } catch (const Failure &f) {
         dialogs_.message(f.message(), MessageIcon::Exclamation);
         return;
     }
-    ui::setBackColor(browser->txtA, ui::rgb(contents.hasTrailer ? kTrailerColor : kOldLayoutColor));
-    browser->setNotes(std::move(contents.notes));
-    loadFailure_ = std::move(contents.failure);
+    ui::setBackColor(browser->txtA,
+                     ui::rgb(contents.found.hasTrailer ? kTrailerColor : kOldLayoutColor));
+    browser->setNotes(std::move(contents.records));
+    loadFailure_ = std::move(contents.found.failure);
     if (loadFailure_)
         dialogs_.message(loadFailure_->message(), MessageIcon::Exclamation);
 }
@@ -115,9 +116,9 @@ void FenwoldWindow::mnuSave_Click() {
     // A part of a file saved under the name of the collection it came from
     // would replace the whole of it: only when the user says so.
     if (loadFailure_ &&
-        dialogs_.message(partialSaveQuestion(*loadFailure_, browser->notes().size()),
-                         MessageIcon::Question, MessageButtons::YesNo,
-                         DialogAnswer::No) != DialogAnswer::Yes)
+        dialogs_.message(
+            partialSaveQuestion(*loadFailure_, static_cast<size_t>(browser->notes().count())),
+            MessageIcon::Question, MessageButtons::YesNo, DialogAnswer::No) != DialogAnswer::Yes)
         return;
     const Text answer(trimBlanks(dialogs_.input(kSavePrompt, {}, utf8ToWin1250(lastSaveName_))));
     if (answer.empty())

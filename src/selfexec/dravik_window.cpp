@@ -21,22 +21,22 @@ DravikWindow::DravikWindow(Dialogs &dialogs, QWidget *parent)
 
 bool DravikWindow::Form_Load(const QString &ownPath) {
     setWindowTitle(programCaption(ownPath));
-    SelfExecContents contents;
+    SelfExecTable contents;
     try {
-        contents = readSelfExecutable(ui::toNativePath(ownPath), false);
+        contents = readSelfExecutableTable(ui::toNativePath(ownPath), false);
     } catch (const Failure &f) {
         dialogs_.message(f.message(), MessageIcon::Exclamation);
         endProgram_();
         return false;
     }
-    if (!contents.hasTrailer) {
-        dialogs_.message("Wrong ID: " + contents.magic, MessageIcon::Critical);
+    if (!contents.found.hasTrailer) {
+        dialogs_.message("Wrong ID: " + contents.found.magic, MessageIcon::Critical);
         endProgram_();
         return false;
     }
-    setNotes(std::move(contents.notes));
-    if (contents.failure)
-        dialogs_.message(contents.failure->message(), MessageIcon::Exclamation);
+    setNotes(std::move(contents.records));
+    if (contents.found.failure)
+        dialogs_.message(contents.found.failure->message(), MessageIcon::Exclamation);
     return true;
 }
 

@@ -19,8 +19,6 @@ namespace {
 // notes costs few system calls and a large file is never held whole.
 constexpr size_t kChunk = size_t{1} << 20;
 
-constexpr int kBadRecordLengthError = 59;
-constexpr const char *kBadRecordLengthText = "Bad record length";
 constexpr int kBadRecordNumberError = 63;
 constexpr const char *kBadRecordNumberText = "Bad record number";
 // The records length is a 32-bit field; a longer export cannot be described.
@@ -288,12 +286,12 @@ class PairWriter {
 public:
     explicit PairWriter(OutputFile &out) : out_(out) { buffer_.reserve(kChunk * 2); }
 
-    void add(const Text &title, std::string_view body) {
+    void add(std::string_view title, std::string_view body) {
         const auto length = static_cast<int64_t>(body.size());
-        if (title.find_first_of("\r\n") == Text::npos) {
-            index_ += formatIndexLine({offset_, length, title});
+        if (title.find_first_of("\r\n") == std::string_view::npos) {
+            formatIndexLineInto(index_, {offset_, length, Text(title)});
         } else {
-            Text blanked = title;
+            Text blanked(title);
             blankLineBreaks(blanked);
             index_ += formatIndexLine({offset_, length, blanked});
             ++titlesChanged_;
@@ -306,6 +304,9 @@ public:
             buffer_.clear();
         }
     }
+    /// Makes room for an index of `bytes` bytes at once, so that a long one
+    /// is never copied as it grows.
+    void reserveIndex(size_t bytes) { index_.reserve(bytes); }
     /// Writes what is left; returns the index.
     Text finish() {
         out_.write(buffer_);
@@ -416,22 +417,77 @@ SelfExecContents readSelfExecutable(const std::string &path, bool allowOldLayout
     return contents;
 }
 
-int writeCollectionPair(const std::string &base, const std::vector<NoteRecord> &notes,
-                        Progress &progress) {
+SelfExecTable readSelfExecutableTable(const std::string &path, bool allowOldLayout,
+                                      Progress &progress) {
+    InputFile file(path);
+    SelfExecTable table;
+    try {
+        const RecordsRange range = locateRecords(file, allowOldLayout, table.found);
+        if (std::optional<Failure> failure =
+                table.records.read(file, range.start, range.end, progress))
+            throw std::move(*failure);
+    } catch (Failure &f) {
+        keepFailure(table.found, std::move(f), path);
+    }
+    return table;
+}
+
+namespace {
+
+size_t decimalDigits(int64_t value) {
+    size_t digits = 1;
+    for (; value >= 10; value /= 10)
+        ++digits;
+    return digits;
+}
+
+/// writeCollectionPair of `count` notes, which `forEachNote(f)` hands to
+/// `f(title, body)` in order.
+template <class ForEachNote>
+int writePair(const std::string &base, int64_t count, ForEachNote forEachNote, Progress &progress) {
+    // The index is built whole before it is written; its size, known from
+    // a first walk, is taken at once, as a copy made while it grows would
+    // double its cost for a file of millions of notes.
+    size_t indexBytes = 0;
+    int64_t offset = 0;
+    forEachNote([&](std::string_view title, std::string_view body) {
+        const auto length = static_cast<int64_t>(body.size());
+        indexBytes += decimalDigits(offset) + decimalDigits(length) + title.size() + 4;
+        offset += length;
+    });
     int titlesChanged = 0;
     NoteStore(base).replacePair([&](OutputFile &out) {
         PairWriter pair(out);
-        ProgressPacer pacer(progress, static_cast<int64_t>(notes.size()));
-        for (size_t i = 0; i < notes.size(); ++i) {
-            pair.add(notes[i].title, notes[i].body);
-            if (!pacer.passed(static_cast<int64_t>(i + 1),
-                              static_cast<int64_t>(notes[i].body.size())))
+        pair.reserveIndex(indexBytes);
+        ProgressPacer pacer(progress, count);
+        int64_t done = 0;
+        forEachNote([&](std::string_view title, std::string_view body) {
+            pair.add(title, body);
+            if (!pacer.passed(++done, static_cast<int64_t>(body.size())))
                 throw Cancelled{};
-        }
+        });
         titlesChanged = pair.titlesChanged();
         return pair.finish();
     });
     return titlesChanged;
+}
+
+} // namespace
+
+int writeCollectionPair(const std::string &base, const std::vector<NoteRecord> &notes,
+                        Progress &progress) {
+    return writePair(
+        base, static_cast<int64_t>(notes.size()),
+        [&](auto f) {
+            for (const NoteRecord &note : notes)
+                f(note.title, note.body);
+        },
+        progress);
+}
+
+int writeCollectionPair(const std::string &base, const RecordTable &notes, Progress &progress) {
+    return writePair(
+        base, notes.count(), [&](auto f) { notes.forEach(f); }, progress);
 }
 
 std::string changedTitlesReport(int count) {

@@ -17,6 +17,7 @@
 #include "base/progress.h"
 #include "base/text.h"
 #include "store/note_store.h"
+#include "store/record_table.h"
 
 #include <cstdint>
 #include <functional>
@@ -92,6 +93,19 @@ struct SelfExecContents {
 SelfExecContents readSelfExecutable(const std::string &path, bool allowOldLayout,
                                     Progress &progress = noProgress());
 
+/// What readSelfExecutableTable found: `found` as readSelfExecutable reports
+/// it, but for its notes, which are in `records`.
+struct SelfExecTable {
+    SelfExecContents found;
+    RecordTable records;
+};
+
+/// readSelfExecutable with the notes kept as a RecordTable over the records'
+/// bytes rather than as a string a title and a body: for files of millions
+/// of notes, whose memory then grows with the file alone.
+SelfExecTable readSelfExecutableTable(const std::string &path, bool allowOldLayout,
+                                      Progress &progress = noProgress());
+
 /// Writes `notes` as the collection pair `base`.ind / `base`.txb: bodies back
 /// to back from offset 0 in the given order, one index line each. An index
 /// line ends at a CR or LF, so a title holding either is written with each
@@ -104,6 +118,10 @@ SelfExecContents readSelfExecutable(const std::string &path, bool allowOldLayout
 /// stop (only before the renames), the new files are removed, the old pair
 /// stays, and Cancelled is thrown.
 int writeCollectionPair(const std::string &base, const std::vector<NoteRecord> &notes,
+                        Progress &progress = noProgress());
+
+/// writeCollectionPair of the records of `notes`, in their order.
+int writeCollectionPair(const std::string &base, const RecordTable &notes,
                         Progress &progress = noProgress());
 
 /// The report of `count` titles whose CR or LF bytes became blanks in the

@@ -1,14 +1,13 @@
 #include "ui/notes_browser.h"
 
 #include "ui/note_text_area.h"
+#include "ui/record_list_model.h"
 #include "ui/text_bridge.h"
 #include "ui/twips.h"
 #include "ui/widgets.h"
 
-#include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QResizeEvent>
-#include <QStringList>
-#include <QToolTip>
 
 namespace velmora::ui {
 namespace {
@@ -24,11 +23,16 @@ NotesBrowser::NotesBrowser(QWidget *parent) : QWidget(parent) {
     // out for; the note text has its own fixed-pitch font.
     setFont(QFont("MS Sans Serif", 8));
 
-    lstN = new QListWidget(this);
+    // The titles come from the table through the model; with rows of one
+    // size the view keeps no more than a position a row.
+    model_ = new RecordListModel(&notes_, this);
+    lstN = new QListView(this);
     lstN->setObjectName("lstN");
-    lstN->setSortingEnabled(false);
+    lstN->setModel(model_);
     lstN->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstN->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstN->setUniformItemSizes(true);
+    lstN->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setBackColor(lstN, rgb(0xFFE0C0));
     lstN->setGeometry(twipsRect(0, 0, 1215, 1815));
 
@@ -49,8 +53,8 @@ NotesBrowser::NotesBrowser(QWidget *parent) : QWidget(parent) {
     txtA->setGeometry(twipsRect(1200, 240, 2715, 1635));
 
     // A selection made by program shows its note as a click does.
-    connect(lstN, &QListWidget::itemSelectionChanged, this, &NotesBrowser::lstN_Click);
-    lstN->viewport()->installEventFilter(this);
+    connect(lstN->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &NotesBrowser::lstN_Click);
     setTabOrder(lstN, txtT);
     setTabOrder(txtT, txtA);
 }
@@ -59,45 +63,32 @@ QSize NotesBrowser::designSize() {
     return QSize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
 }
 
-void NotesBrowser::setNotes(std::vector<NoteRecord> notes) {
-    notes_.clear();
-    lstN->clear();
+void NotesBrowser::setNotes(RecordTable notes) {
+    model_->beginChange();
+    notes_ = std::move(notes);
+    model_->endChange();
     txtT->clear();
     txtA->setText({});
-    notes_ = std::move(notes);
-    QStringList titles;
-    titles.reserve(static_cast<qsizetype>(notes_.size()));
-    for (const NoteRecord &note : notes_)
-        titles.append(toQString(note.title));
-    lstN->addItems(titles);
     if (!notes_.empty())
-        lstN->setCurrentRow(0);
-}
-
-bool NotesBrowser::eventFilter(QObject *watched, QEvent *event) {
-    if (watched != lstN->viewport() || event->type() != QEvent::ToolTip)
-        return QWidget::eventFilter(watched, event);
-    const auto *help = static_cast<QHelpEvent *>(event);
-    if (const QListWidgetItem *item = lstN->itemAt(help->pos()))
-        QToolTip::showText(help->globalPos(), item->text(), lstN->viewport());
-    else
-        QToolTip::hideText();
-    return true;
+        selectPosition(0);
 }
 
 int NotesBrowser::selectedPosition() const {
-    const QList<QListWidgetItem *> selected = lstN->selectedItems();
-    return selected.isEmpty() ? -1 : lstN->row(selected.front());
+    const QModelIndexList selected = lstN->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.front().row();
+}
+
+void NotesBrowser::selectPosition(int pos) {
+    lstN->setCurrentIndex(model_->index(pos, 0));
 }
 
 void NotesBrowser::lstN_Click() {
     const int pos = selectedPosition();
-    if (pos < 0 || pos >= static_cast<int>(notes_.size()))
+    if (pos < 0 || pos >= notes_.count())
         return;
-    const NoteRecord &note = notes_[static_cast<size_t>(pos)];
-    txtT->setText(toQString(note.title));
+    txtT->setText(toQString(notes_.titleAt(pos)));
     txtT->setCursorPosition(0);
-    txtA->setText(note.body);
+    txtA->setText(Text(notes_.bodyAt(pos)));
 }
 
 void NotesBrowser::resizeEvent(QResizeEvent *event) {

@@ -3,21 +3,24 @@
 // titles in file order, the title box and the text of the selected note.
 //
 // The list is not sorted, so a list position is also the index of the note
-// in the file. Typing into the two boxes changes nothing stored; the next
-// selection shows the note again.
+// in the file. The notes are kept once, as a RecordTable over the file's
+// bytes, and the list shows them through a model over that table: a file of
+// millions of notes costs memory with its size, not with a list entry a
+// note. Typing into the two boxes changes nothing stored; the next selection
+// shows the note again.
 #pragma once
 
-#include "store/self_exec.h"
+#include "store/record_table.h"
 
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QSize>
 #include <QWidget>
-#include <vector>
 
 namespace velmora::ui {
 
 class NoteTextArea;
+class RecordListModel;
 
 class NotesBrowser : public QWidget {
     Q_OBJECT
@@ -29,28 +32,29 @@ public:
     static QSize designSize();
 
     /// Shows `notes` in their order in place of the notes shown: empties the
-    /// list and both boxes, fills the list with the titles and, when there is
-    /// a note, selects the first (which shows it).
-    void setNotes(std::vector<NoteRecord> notes);
-    const std::vector<NoteRecord> &notes() const { return notes_; }
+    /// list and both boxes, shows the titles and, when there is a note,
+    /// selects the first (which shows it).
+    void setNotes(RecordTable notes);
+    const RecordTable &notes() const { return notes_; }
 
     /// The list position selected, -1 when none.
     int selectedPosition() const;
+    /// Selects the list position `pos` as a click on it does (which shows
+    /// its note).
+    void selectPosition(int pos);
 
-    QListWidget *lstN;
+    QListView *lstN;
     QLineEdit *txtT;
     NoteTextArea *txtA;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    /// Shows the whole title of the note under the mouse as a tool tip, as
-    /// the narrow list cuts long titles.
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void lstN_Click();
 
-    std::vector<NoteRecord> notes_;
+    RecordTable notes_;
+    RecordListModel *model_;
 };
 
 } // namespace velmora::ui

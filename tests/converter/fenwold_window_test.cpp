@@ -40,10 +40,12 @@ protected:
     }
 
     ui::NotesBrowser &browser() { return *window->browser; }
+    int listCount() { return browser().lstN->model()->rowCount(); }
     std::vector<Text> listTitles() {
         std::vector<Text> titles;
-        for (int i = 0; i < browser().lstN->count(); ++i)
-            titles.push_back(ui::toText(browser().lstN->item(i)->text()));
+        const QAbstractItemModel *model = browser().lstN->model();
+        for (int i = 0; i < model->rowCount(); ++i)
+            titles.push_back(ui::toText(model->index(i, 0).data().toString()));
         return titles;
     }
     Text shownTitle() { return ui::toText(browser().txtT->text()); }
@@ -77,7 +79,7 @@ std::vector<Text> titlesOf(const std::vector<NoteRecord> &notes) {
 TEST_F(FenwoldTest, StartsGreenAndEmpty) {
     EXPECT_EQ(window->windowTitle(), "Fenwold: Convert Data from Self Executing Notes to ind/txb");
     EXPECT_EQ(textColor(), kGreen);
-    EXPECT_EQ(browser().lstN->count(), 0);
+    EXPECT_EQ(listCount(), 0);
 }
 
 TEST_F(FenwoldTest, TheColourTellsWhichLayoutWasAssumed) {
@@ -140,7 +142,7 @@ TEST_F(FenwoldTest, TheRefusalsKeepThePreviousListAndColour) {
     const std::vector<NoteRecord> notes = polishNotes();
     writeFile(folder.file("good.exe"), oldLayoutBytes(notes));
     loadFile(folder.file("good.exe"));
-    window->browser->lstN->setCurrentRow(2);
+    window->browser->lstN->setCurrentIndex(browser().lstN->model()->index(2, 0));
     std::filesystem::create_directory(folder.file("folder.exe"));
 
     struct Case {
@@ -212,7 +214,7 @@ TEST_F(FenwoldTest, TheCommandLineIsTakenWholeAndTrimmed) {
     window->Form_Load(ui::fromNativePath(quoted));
     dialogs.verifyDone();
     EXPECT_EQ(window->sourcePath(), quoted);
-    EXPECT_EQ(browser().lstN->count(), 0);
+    EXPECT_EQ(listCount(), 0);
 
     // Blanks around go, blanks inside stay.
     window->Form_Load(ui::fromNativePath("  " + folder.file("a b.exe") + " "));
@@ -309,7 +311,7 @@ TEST_F(FenwoldTest, ASaveThatFailsShowsTheFailure) {
     clickMenu(window->mnuSave);
 
     EXPECT_EQ(window->lastSaveName(), "no folder/out");
-    EXPECT_EQ(browser().lstN->count(), 3);
+    EXPECT_EQ(listCount(), 3);
 }
 
 // Notes shown after a failed load are a part of the file: saving them under
@@ -326,7 +328,7 @@ TEST_F(FenwoldTest, SaveAfterAFailedLoadAsksBeforeItWritesAnything) {
 
     dialogs.expectMessage(failure, MessageIcon::Exclamation, MessageButtons::Ok, DialogAnswer::Ok);
     loadFile(folder.file("cut.exe"));
-    ASSERT_EQ(browser().lstN->count(), 2);
+    ASSERT_EQ(listCount(), 2);
 
     dialogs.expectMessage(question, MessageIcon::Question, MessageButtons::YesNo, DialogAnswer::No,
                           DialogAnswer::No);

@@ -46,19 +46,22 @@ protected:
         return path;
     }
 
+    int listCount() const { return window->lstN->model()->rowCount(); }
     std::vector<Text> listTitles() const {
         std::vector<Text> titles;
-        for (int i = 0; i < window->lstN->count(); ++i)
-            titles.push_back(ui::toText(window->lstN->item(i)->text()));
+        const QAbstractItemModel *model = window->lstN->model();
+        for (int i = 0; i < model->rowCount(); ++i)
+            titles.push_back(ui::toText(model->index(i, 0).data().toString()));
         return titles;
+    }
+    QRect rowRect(int pos) const {
+        return window->lstN->visualRect(window->lstN->model()->index(pos, 0));
     }
     Text shownTitle() const { return ui::toText(window->txtT->text()); }
     Text shownBody() const { return window->txtA->text(); }
 
     void clickList(int pos) {
-        QListWidget *list = window->lstN;
-        const QRect r = list->visualItemRect(list->item(pos));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseClick(window->lstN->viewport(), Qt::LeftButton, {}, rowRect(pos).center());
     }
 
     TempFolder folder;
@@ -112,13 +115,13 @@ TEST_F(DravikTest, TheWholeTitleUnderTheMouseShowsAsAToolTip) {
     ASSERT_TRUE(load("Notes.exe"));
     QWidget *viewport = window->lstN->viewport();
 
-    const QPoint onSecond = window->lstN->visualItemRect(window->lstN->item(1)).center();
+    const QPoint onSecond = rowRect(1).center();
     QHelpEvent overItem(QEvent::ToolTip, onSecond, viewport->mapToGlobal(onSecond));
     QApplication::sendEvent(viewport, &overItem);
     EXPECT_EQ(ui::toText(QToolTip::text()), notes[1].title);
 
     const QPoint belowAll(5, viewport->height() - 2);
-    ASSERT_EQ(window->lstN->itemAt(belowAll), nullptr);
+    ASSERT_FALSE(window->lstN->indexAt(belowAll).isValid());
     QHelpEvent overNothing(QEvent::ToolTip, belowAll, viewport->mapToGlobal(belowAll));
     QApplication::sendEvent(viewport, &overNothing);
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000))
@@ -130,7 +133,7 @@ TEST_F(DravikTest, AnExportOfNoNotesOpensEmpty) {
 
     ASSERT_TRUE(load("Empty.exe"));
 
-    EXPECT_EQ(window->lstN->count(), 0);
+    EXPECT_EQ(listCount(), 0);
     EXPECT_EQ(window->selectedPosition(), -1);
     EXPECT_EQ(shownTitle(), "");
     EXPECT_EQ(shownBody(), "");
@@ -167,7 +170,7 @@ TEST_F(DravikTest, AFileWithoutTheTrailerEndsTheProgramNamingTheBytesFound) {
         EXPECT_FALSE(load("Dravik"));
 
         EXPECT_EQ(endCalls, 1);
-        EXPECT_EQ(window->lstN->count(), 0);
+        EXPECT_EQ(listCount(), 0);
         dialogs.verifyDone();
     }
 }
@@ -207,7 +210,7 @@ TEST_F(DravikTest, ARecordsLengthBeyondTheFileIsShownAsTheReaderReportsIt) {
 
     ASSERT_TRUE(load("Long.exe"));
 
-    EXPECT_EQ(window->lstN->count(), 0);
+    EXPECT_EQ(listCount(), 0);
     EXPECT_EQ(endCalls, 0);
 }
 

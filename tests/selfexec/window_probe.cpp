@@ -6,10 +6,10 @@
 // Lines printed, UTF-8: "message <text>" for a message box, otherwise
 // "window <caption>", then "item <text>" for each list item and
 // "title <text>" for the title box "txtT".
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QGenericPlugin>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
@@ -37,9 +37,11 @@ void reportAndEnd() {
             continue;
         }
         printLine("window", w->windowTitle());
-        for (QListWidget *list : w->findChildren<QListWidget *>())
-            for (int i = 0; i < list->count(); ++i)
-                printLine("item", list->item(i)->text());
+        for (QAbstractItemView *list : w->findChildren<QAbstractItemView *>()) {
+            const QAbstractItemModel *model = list->model();
+            for (int i = 0; model && i < model->rowCount(); ++i)
+                printLine("item", model->index(i, 0).data().toString());
+        }
         if (auto *title = w->findChild<QLineEdit *>("txtT"))
             printLine("title", title->text());
     }
