@@ -28,6 +28,7 @@
 #include "base/failure.h"
 #include "store/note_store.h"
 #include "viewer/page_layout.h"
+#include "viewer/page_lines.h"
 #include "viewer/page_widget.h"
 #include "viewer/viewer_settings.h"
 
@@ -123,7 +124,7 @@ public:
     PageWidget *page() const { return page_; }
     ui::QoHelp *helpWindow() const { return help_.get(); }
     const NoteStore &store() const { return *store_; }
-    const Text &noteText() const { return noteText_; }
+    const Text &noteText() const { return shownNote_.note(); }
     int noteIndex() const { return noteIndex_; }
     const std::string &indexPath() const { return indexPath_; }
     const std::string &textPath() const { return textPath_; }
@@ -256,7 +257,8 @@ private:
     std::string indexPath_;
     std::string textPath_;
     int noteIndex_ = -1;
-    Text noteText_;
+    /// NoteText and its lines as the page wraps them.
+    PageLines shownNote_;
     std::string commandDir_;
     std::string commandName_;
     bool suppressListClick_ = false;

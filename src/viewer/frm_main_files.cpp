@@ -153,7 +153,7 @@ int FrmMain::selectedNote() const {
 
 Text FrmMain::selectedTitle() const {
     const int pos = selectedNote();
-    return pos < 0 ? Text() : store_->index().titleAt(pos);
+    return pos < 0 ? Text() : Text(store_->index().titleAt(pos));
 }
 
 Text FrmMain::collectionName() const {
@@ -208,11 +208,11 @@ void FrmMain::lstN_Click() {
     try {
         const platform::FileLock lock = store_->lockUnchanged();
         InputFile body(store_->txbPath());
-        noteText_ = store_->GetOneText(body, pos);
+        shownNote_.setNote(store_->GetOneText(body, pos));
     } catch (const Failure &f) {
         // An index entry that points past the body file's end, or a body
         // file that went away: the note shows empty and the list stays.
-        noteText_.clear();
+        shownNote_.setNote({});
         failure = f;
     }
     PaintInit();

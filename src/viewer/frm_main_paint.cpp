@@ -4,7 +4,9 @@
 // PaintAll builds what the page shows (frame, then the wrapped lines) and
 // asks for a repaint; the page draws it in its paint event. The first
 // PaintAll after PaintInit wraps the whole note and sets the steps of the
-// scroll bar; later ones stop at the first line below the text area.
+// scroll bar; later ones stop at the first line below the text area. The
+// lines stay wrapped in shownNote_ until the note, the page font or the
+// text area's width changes, so a paint costs only the lines it prints.
 #include "viewer/frm_main.h"
 
 #include "texttools/win1250.h"
@@ -84,11 +86,8 @@ void FrmMain::PaintAll() {
         content.frameColor = colorOfValue(prefs_.frameColor, palette());
     }
     if (!whiteboardOn_) {
-        const QFontMetrics metrics(page_->font());
-        WrappedPage wrapped = wrapPage(noteText_, area_, scrollOffset_, lineHeight(), pageMeasured_,
-                                       [&metrics](std::string_view text) {
-                                           return metrics.horizontalAdvance(printableText(text));
-                                       });
+        WrappedPage wrapped = shownNote_.wrap(area_, scrollOffset_, lineHeight(), pageMeasured_,
+                                              pageFontOf(page_->font()));
         content.lines = std::move(wrapped.lines);
         if (wrapped.metrics) {
             scrollUnit_ = wrapped.metrics->scrollUnit;

@@ -87,15 +87,15 @@ void FrmMain::mnuToolsEdit_Click() {
         const double height = page_->height() - area_.top;
         if (height > 0)
             txtA->resize(txtA->width(), static_cast<int>(std::lround(height)));
-        txtA->setText(noteText_);
+        txtA->setText(noteText());
         txtA->show();
         txtA->raise();
         txtA->setFocus();
         return;
     }
-    noteText_ = txtA->text();
+    shownNote_.setNote(txtA->text());
     try {
-        appendEditLog(editLogRecord(collectionName(), dateTimeText(), selectedTitle(), noteText_));
+        appendEditLog(editLogRecord(collectionName(), dateTimeText(), selectedTitle(), noteText()));
     } catch (const Failure &f) {
         // The edit stands on the page all the same; only its record is lost.
         dialogs_.message(f.message() + "\n" + kEditLogName, MessageIcon::Exclamation);
@@ -110,7 +110,7 @@ void FrmMain::txtA_LostFocus() {
     // Hiding the box takes its focus away too; that is no second edit end.
     if (txtA->isHidden())
         return;
-    noteText_ = txtA->text();
+    shownNote_.setNote(txtA->text());
     txtA->hide();
     vsbA->show();
     PaintAll();
@@ -135,7 +135,7 @@ void FrmMain::SaveFile(bool saveAll) {
         if (saveAll)
             SaveFileTextAll(path, *store_, name, dateTimeText());
         else
-            saveTextFile(path, oneNoteExport(name, dateTimeText(), selectedTitle(), noteText_));
+            saveTextFile(path, oneNoteExport(name, dateTimeText(), selectedTitle(), noteText()));
     } catch (const Failure &f) {
         dialogs_.message("Error when saving: " + answer + "\n" + std::to_string(f.number) + " " +
                              f.description,

@@ -1,7 +1,9 @@
 #include "viewer/page_widget.h"
 
+#include "ui/control_symbols.h"
 #include "ui/text_bridge.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -12,9 +14,6 @@ namespace {
 
 // The widest line a frame is drawn with; wider settings draw this wide.
 constexpr int kWidestLine = 32767;
-
-// Control characters are shown as the symbols of the Control Pictures block.
-constexpr char16_t kControlPictures = 0x2400;
 
 int whole(double v) {
     return static_cast<int>(std::lround(std::clamp(v, -1e9, 1e9)));
@@ -41,9 +40,18 @@ QString printableText(std::string_view bytes) {
     QString text = ui::toQString(bytes);
     for (QChar &c : text) {
         if (c.unicode() < 0x20)
-            c = QChar(kControlPictures + c.unicode());
+            c = QChar(ui::controlSymbol(c.unicode()));
     }
     return text;
+}
+
+PageFont pageFontOf(const QFont &font) {
+    // The exact widths can be summed character by character, which the
+    // rounded ones of QFontMetrics cannot; the rounding is applied after.
+    const QFontMetricsF metrics(font);
+    return PageFont{
+        [metrics](std::string_view text) { return metrics.horizontalAdvance(printableText(text)); },
+        true, font.key().toStdString()};
 }
 
 PageWidget::PageWidget(QWidget *parent) : QWidget(parent) {

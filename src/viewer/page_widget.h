@@ -56,6 +56,10 @@ QRegion frameArea(QPointF a, QPointF b, int width, bool filled);
 /// it is measured and shown like any other character.
 QString printableText(std::string_view bytes);
 
+/// How the page measures text in `font`: the printable text's width in
+/// fractions of a pixel, counted as whole-pixel font metrics round it.
+PageFont pageFontOf(const QFont &font);
+
 class PageWidget : public QWidget {
     Q_OBJECT
 

@@ -1,11 +1,11 @@
 #include "viewer/page_wrap.h"
 
 #include "base/read_number.h"
+#include "viewer/page_lines.h"
 
 #include <algorithm>
 
 namespace velmora::viewer {
-namespace {
 
 ScrollMetrics scrollMetrics(float height, float lineHeight, int lineCount, const TextArea &area) {
     ScrollMetrics m;
@@ -20,8 +20,6 @@ ScrollMetrics scrollMetrics(float height, float lineHeight, int lineCount, const
     return m;
 }
 
-} // namespace
-
 std::vector<std::string_view> splitParagraphs(std::string_view note) {
     std::vector<std::string_view> out;
     size_t start = 0;
@@ -33,49 +31,28 @@ std::vector<std::string_view> splitParagraphs(std::string_view note) {
     return out;
 }
 
+size_t breakBefore(std::string_view rest, size_t tooWide) {
+    // The blank may be the very character that did not fit; it then ends
+    // the line all the same.
+    const size_t blank = rest.substr(0, tooWide).rfind(' ');
+    if (blank != std::string_view::npos)
+        return blank + 1;
+    return std::max<size_t>(tooWide - 1, 1);
+}
+
 size_t lineBreak(std::string_view rest, float width, const MeasureText &measure) {
     for (size_t j = 1; j <= rest.size(); ++j) {
-        if (measure(rest.substr(0, j)) <= width)
-            continue;
-        // The blank may be the very character that did not fit; it then
-        // ends the line all the same.
-        for (size_t k = j; k >= 1; --k) {
-            if (rest[k - 1] == ' ')
-                return k;
-        }
-        return std::max<size_t>(j - 1, 1);
+        if (measure(rest.substr(0, j)) > width)
+            return breakBefore(rest, j);
     }
     return rest.size();
 }
 
 WrappedPage wrapPage(std::string_view note, const TextArea &area, float scrollOffset,
                      float lineHeight, bool measured, const MeasureText &measure) {
-    WrappedPage page;
-    float y = area.top;
-    for (std::string_view rest : splitParagraphs(note)) {
-        do {
-            const size_t length = lineBreak(rest, area.width, measure);
-            const std::string_view line = rest.substr(0, length);
-            rest.remove_prefix(length);
-            // Blanks that start a paragraph are kept; those that start a
-            // continuation line are not.
-            while (!rest.empty() && rest.front() == ' ')
-                rest.remove_prefix(1);
-            if (page.height >= scrollOffset) {
-                if (y <= area.bottom) {
-                    page.lines.push_back({Text(line), area.left, y});
-                    y += lineHeight;
-                } else if (measured) {
-                    return page;
-                }
-            }
-            page.height += lineHeight;
-            ++page.lineCount;
-        } while (!rest.empty());
-    }
-    if (!measured)
-        page.metrics = scrollMetrics(page.height, lineHeight, page.lineCount, area);
-    return page;
+    PageLines lines;
+    lines.setNote(Text(note));
+    return lines.wrap(area, scrollOffset, lineHeight, measured, PageFont{measure, false, {}});
 }
 
 } // namespace velmora::viewer

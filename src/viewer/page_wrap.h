@@ -9,7 +9,11 @@
 // of the scroll bar; later passes stop at the first line below the area.
 //
 // Widths come from a measuring function, so that the window measures in its
-// page font and tests in a fixed width per character.
+// page font and tests in a fixed width per character. This file holds the
+// rule itself, measuring every prefix (`lineBreak`), kept as the reference
+// that the fast breaking of line_breaker.h must agree with, and a one-off
+// `wrapPage`; the window keeps its wrapped lines in a PageLines
+// (page_lines.h).
 #pragma once
 
 #include "base/text.h"
@@ -17,6 +21,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +29,17 @@ namespace velmora::viewer {
 
 /// The width that `text` (bytes) takes when printed.
 using MeasureText = std::function<double(std::string_view text)>;
+
+/// How the page measures text.
+struct PageFont {
+    /// The width of a text as the font lays it out, in fractions of a pixel.
+    MeasureText measure;
+    /// A text counts as wide as `measure` rounded to the nearest whole pixel,
+    /// a half up, as integer font metrics give it.
+    bool wholePixels = false;
+    /// Names the font; lines wrapped for another key are wrapped again.
+    std::string key;
+};
 
 /// The largest value of the scroll bar and its largest step.
 inline constexpr int kScrollMax = 1000;
@@ -71,15 +87,26 @@ std::vector<std::string_view> splitParagraphs(std::string_view note);
 /// The length of the first line of `rest` for a text area `width` wide: all
 /// of `rest` when it fits; otherwise, with j the shortest prefix that is too
 /// wide, up to and including the last blank among its characters, or j - 1
-/// characters (at least one) when it has none.
+/// characters (at least one) when it has none. This is the rule as it
+/// stands, measuring every prefix until one is too wide: a line of L
+/// characters costs about L measurements of up to L characters.
 size_t lineBreak(std::string_view rest, float width, const MeasureText &measure);
+
+/// The line length that the rule gives when the shortest prefix of `rest`
+/// that is too wide has `tooWide` (1..size) characters.
+size_t breakBefore(std::string_view rest, size_t tooWide);
+
+/// The scroll metrics of a note of `lineCount` lines, `height` high in all,
+/// each line `lineHeight`, on `area`.
+ScrollMetrics scrollMetrics(float height, float lineHeight, int lineCount, const TextArea &area);
 
 /// Wraps `note` onto `area` with `scrollOffset` of text scrolled away above
 /// it. Every line is `lineHeight` high. A line whose text height so far is
 /// below `scrollOffset` is not printed; a line that would start below the
 /// area is not printed either, and when `measured` is set wrapping stops
 /// there. When `measured` is clear the whole note is wrapped and the result
-/// carries the scroll metrics.
+/// carries the scroll metrics. Keeps nothing: a PageLines wraps once for
+/// many paints.
 WrappedPage wrapPage(std::string_view note, const TextArea &area, float scrollOffset,
                      float lineHeight, bool measured, const MeasureText &measure);
 

@@ -1,5 +1,7 @@
 // Painting the page: the text area inside the margins, the lines drawn in
 // the paint event, scrolling, the margin commands and the font menu items.
+#include "plain_page.h"
+#include "ui/note_text_area.h"
 #include "viewer_fixture.h"
 
 #include <QFontInfo>
@@ -248,6 +250,42 @@ TEST_F(PaintTest, FontSizeItemsStepOneWholePixelAndKeepTheScroll) {
     w().mnuFontMinus->trigger();
     EXPECT_EQ(QFontInfo(page().font()).pixelSize(), pixels - 1);
     EXPECT_EQ(w().lineHeight(), QFontMetrics(page().font()).size(0, "W").height());
+}
+
+TEST_F(PaintTest, LinesAreWrappedAgainForANewFontWidthOrNote) {
+    writeFile(folder.file("QO"), "");
+    Text paragraph;
+    for (int i = 0; i < 150; ++i)
+        paragraph += "word" + std::to_string(i) + " ";
+    startWith({{"a", paragraph + "\r\n\r\n" + paragraph}});
+    // What wrapping the note afresh with the plain rule prints now.
+    auto expectFreshLines = [this](const char *after) {
+        SCOPED_TRACE(after);
+        const QFontMetrics metrics(page().font());
+        const viewer::WrappedPage fresh =
+            plainPage(w().noteText(), w().textArea(), w().scrollOffset(), w().lineHeight(), true,
+                      [&metrics](std::string_view text) {
+                          return metrics.horizontalAdvance(viewer::printableText(text));
+                      });
+        ASSERT_FALSE(fresh.lines.empty());
+        EXPECT_EQ(content().lines, fresh.lines);
+    };
+    scrollTo(300);
+    w().mnuFontPlus->trigger();
+    w().mnuFontPlus->trigger();
+    expectFreshLines("a larger font, scrolled");
+    w().mnuToolsMarginsZero->trigger();
+    expectFreshLines("no margins");
+    drag(Qt::LeftButton, {250, 80}, {520, 400});
+    w().mnuToolsMarginsSet->trigger();
+    expectFreshLines("margins set to a frame");
+    w().mnuToolsEdit->trigger();
+    w().txtA->moveCursor(QTextCursor::Start);
+    w().txtA->insertPlainText("inserted words push every break along ");
+    w().mnuToolsEdit->trigger();
+    expectFreshLines("an edit");
+    scrollTo(700);
+    expectFreshLines("an edit, scrolled");
 }
 
 TEST_F(PaintTest, FontSizeItemsBeepAtTheirEnds) {

@@ -137,16 +137,5 @@ TEST(PageWrap, ScrollMetricsOfAMeasuringPass) {
     }
 }
 
-TEST(PageWrap, EachLineMeasuresItsPrefixesUntilOneOverflows) {
-    int calls = 0;
-    const MeasureText counting = [&calls](std::string_view text) {
-        ++calls;
-        return fixedWidth(text);
-    };
-    // "abcdef" on 30: "a", "ab", "abc", "abcd" -> "abc"; "def" fits: 3 more.
-    wrapPage("abcdef", {0, 0, 30, 1000}, 0, kLine, false, counting);
-    EXPECT_EQ(calls, 7);
-}
-
 } // namespace
 } // namespace velmora::viewer
