@@ -1,6 +1,7 @@
 #include "launcher/ambrel_window.h"
 
 #include "base/platform.h"
+#include "texttools/title_order.h"
 #include "ui/text_bridge.h"
 #include "ui/twips.h"
 #include "ui/widgets.h"
@@ -11,6 +12,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QScreen>
+#include <algorithm>
 
 namespace velmora::launcher {
 namespace {
@@ -41,6 +43,10 @@ AmbrelWindow::AmbrelWindow(Dialogs &dialogs, const QString &programFolder, QWidg
     setCentralWidget(lstA);
     connect(lstA, &QListWidget::itemDoubleClicked, this, [this] { lstA_DblClick(); });
 
+    // The bar is laid out in the compact dialog font of the design, in
+    // which both top-level items fit the narrow window side by side; in a
+    // larger font "&Refresh" would go behind the bar's overflow button.
+    menuBar()->setFont(QFont("MS Sans Serif", 8));
     QMenu *mnuMnu = menuBar()->addMenu("&Menu");
     mnuMnu->setObjectName("mnuMnu");
     QAction *mnuInfo = mnuMnu->addAction("&Info");
@@ -64,14 +70,32 @@ AmbrelWindow::AmbrelWindow(Dialogs &dialogs, const QString &programFolder, QWidg
     GetList();
 }
 
-QStringList AmbrelWindow::indexFiles() const {
-    return QDir::current().entryList({"*.ind"}, QDir::Files, QDir::Name);
+QStringList AmbrelWindow::collectionNames() const {
+#ifdef _WIN32
+    // The file system knows no case: the editor opens NOTES.IND as Notes.
+    constexpr QDir::Filters kFiles = QDir::Files;
+#else
+    // The editor forms <name>.ind from the name it is given, so only a name
+    // that ends in ".ind" exactly is a collection it opens; NOTES.IND would
+    // become a new, empty NOTES.ind beside it.
+    constexpr QDir::Filters kFiles = QDir::Files | QDir::CaseSensitive;
+#endif
+    QStringList names;
+    for (const QString &file : QDir::current().entryList({"*.ind"}, kFiles, QDir::NoSort))
+        names.append(file.left(file.size() - 4));
+    // The collections sort as the note list orders titles: letters without
+    // regard to case, each Polish letter right after its base letter; names
+    // of equal weight ("a" and "A") in a fixed order all the same.
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int order = compareTitles(ui::toText(a), ui::toText(b));
+        return order != 0 ? order < 0 : a < b;
+    });
+    return names;
 }
 
 void AmbrelWindow::GetList() {
     lstA->clear();
-    for (const QString &file : indexFiles())
-        lstA->addItem(file.left(file.size() - 4));
+    lstA->addItems(collectionNames());
 }
 
 QString AmbrelWindow::editorProgram() const {
@@ -92,7 +116,7 @@ void AmbrelWindow::lstA_DblClick() {
 
 void AmbrelWindow::mnuInfo_Click() {
     dialogs_.message(std::string(kCaption) + "\n" + kVersionDate + "\n" +
-                     std::to_string(indexFiles().size()) + " files");
+                     std::to_string(lstA->count()) + " files");
 }
 
 void AmbrelWindow::mnuDir_Click() {

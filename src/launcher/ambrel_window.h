@@ -29,6 +29,8 @@ public:
     void GetList();
     /// Starts the editor on the selected collection.
     void lstA_DblClick();
+    /// Shows the caption, the version date and the number of names listed
+    /// (not of the files in the folder now, which Refresh would list).
     void mnuInfo_Click();
     void mnuDir_Click();
     void mnuRefresh_Click();
@@ -40,8 +42,9 @@ public:
     QListWidget *lstA;
 
 private:
-    /// The index files of the current folder, in alphabetical order.
-    QStringList indexFiles() const;
+    /// The collections of the current folder: the names of its files that
+    /// end in ".ind", without it, in the order of titles.
+    QStringList collectionNames() const;
 
     Dialogs &dialogs_;
     QString programFolder_;

@@ -2,6 +2,7 @@
 #include "launcher/ambrel_window.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
+#include "ui/twips.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,10 +47,51 @@ TEST_F(AmbrelTest, ListsTheIndexFilesWithoutExtensionInAlphabeticalOrder) {
         writeFile(folder.file(name), "");
     std::filesystem::create_directory(folder.file("dir.ind")); // a folder is no collection
     start();
-    EXPECT_EQ(listed(), QStringList({"Notes", "a", "zeta"}));
+    // Without regard to case: a before Notes.
+    EXPECT_EQ(listed(), QStringList({"a", "Notes", "zeta"}));
     EXPECT_EQ(window->windowTitle(), "Ambrel: Run Velmora with a Given File");
     dialogs.expectMessage("Ambrel: Run Velmora with a Given File\n2003-08-12\n3 files",
                           MessageIcon::None, MessageButtons::Ok, DialogAnswer::Ok);
+    window->mnuInfo_Click();
+}
+
+TEST_F(AmbrelTest, PolishLettersSortRightAfterTheirBaseLetters) {
+    // Created out of order; names on disk are UTF-8.
+    for (const char *name : {"Żaba", "Zebra", "źródło", "Łódź", "Mapa", "łąka", "Lato", "Ślimak",
+                             "sowa", "10 notes", "2 notes"})
+        writeFile(folder.file(std::string(name) + ".ind"), "");
+    start();
+    QStringList expected;
+    for (const char *name : {"10 notes", "2 notes", "Lato", "łąka", "Łódź", "Mapa", "sowa",
+                             "Ślimak", "Zebra", "źródło", "Żaba"})
+        expected << QString::fromUtf8(name);
+    EXPECT_EQ(listed(), expected);
+}
+
+// The editor opens <name>.ind exactly: a name in other case would become a
+// new, empty collection beside the user's file, so it is not offered.
+TEST_F(AmbrelTest, OnlyNamesEndingInDotIndExactlyAreListed) {
+    for (const char *name : {"UPPER.IND", "Mixed.Ind", "ok.ind", "kept.ind.bak", "ind"})
+        writeFile(folder.file(name), "");
+    start();
+    EXPECT_EQ(listed(), QStringList({"ok"}));
+    dialogs.expectMessage("Ambrel: Run Velmora with a Given File\n2003-08-12\n1 files");
+    window->mnuInfo_Click();
+}
+
+// Info counts the names listed, not the folder at the click: a file added
+// since is counted once Refresh lists it.
+TEST_F(AmbrelTest, InfoCountsTheEntriesOfTheList) {
+    writeFile(folder.file("a.ind"), "");
+    writeFile(folder.file("b.ind"), "");
+    start();
+    writeFile(folder.file("c.ind"), "");
+    dialogs.expectMessage("Ambrel: Run Velmora with a Given File\n2003-08-12\n2 files");
+    window->mnuInfo_Click();
+    dialogs.verifyDone();
+
+    window->mnuRefresh_Click();
+    dialogs.expectMessage("Ambrel: Run Velmora with a Given File\n2003-08-12\n3 files");
     window->mnuInfo_Click();
 }
 
@@ -70,6 +112,24 @@ TEST_F(AmbrelTest, MenusInTheirOrder) {
     for (QAction *action : window->menuBar()->actions().first()->menu()->actions())
         items << (action->isSeparator() ? "-" : action->text());
     EXPECT_EQ(items, QStringList({"&Info", "&Dir", "-", "E&xit"}));
+}
+
+// The menu bar of the narrow window holds both top-level items; none goes
+// behind the bar's overflow button.
+TEST_F(AmbrelTest, BothTopLevelMenusShowAtTheDesignWidth) {
+    start();
+    QApplication::processEvents();
+    ASSERT_EQ(window->width(), ui::twipsToPixels(1560));
+    QMenuBar *bar = window->menuBar();
+    for (QAction *action : bar->actions()) {
+        SCOPED_TRACE(action->text().toStdString());
+        const QRect shown = bar->actionGeometry(action);
+        EXPECT_FALSE(shown.isEmpty());
+        EXPECT_LE(shown.right(), bar->width() - 1);
+        EXPECT_EQ(bar->actionAt(shown.center()), action);
+    }
+    const auto *more = bar->findChild<QWidget *>("qt_menubar_ext_button");
+    EXPECT_TRUE(!more || more->isHidden()) << "an item went behind the overflow button";
 }
 
 TEST_F(AmbrelTest, DoubleClickStartsTheEditorOnTheCollectionPath) {
