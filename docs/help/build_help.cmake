@@ -1,8 +1,8 @@
 # Builds the help program VelmoraHelp (run by cmake -P from CMakeLists.txt).
 #
-# Every NOTES_DIR/*.txt is one note in UTF-8: its first line is the title,
-# the rest the body (line ends at its end dropped). The notes are saved with
-# "velmora-cli add" in a fresh collection WORK_DIR/VelmoraHelp, which
+# Every NOTES_DIR/NN-name.txt is one note in UTF-8: its first line is the
+# title, the rest the body (line ends at its end dropped). The notes are saved
+# with "velmora-cli add" in a fresh collection WORK_DIR/VelmoraHelp, which
 # "velmora-cli export exe" then writes as OUTPUT with STUB as the viewer.
 # Any message from velmora-cli (a cut note, a failure) stops the build.
 
@@ -29,7 +29,8 @@ set(collection ${WORK_DIR}/VelmoraHelp)
 set(body_file ${WORK_DIR}/VelmoraHelp-note.txt)
 file(REMOVE ${collection}.ind ${collection}.txb)
 
-file(GLOB notes ${NOTES_DIR}/*.txt)
+# Only the notes: CMakeLists.txt beside them is no note.
+file(GLOB notes ${NOTES_DIR}/[0-9][0-9]-*.txt)
 list(SORT notes)
 if(NOT notes)
   message(FATAL_ERROR "no help notes in ${NOTES_DIR}")

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -23,11 +24,18 @@ struct HelpFile {
     std::string text; // UTF-8, as written
 };
 
+/// Whether `name` is a help note's file, NN-name.txt; the folder also holds
+/// the build script CMakeLists.txt, which is none.
+bool isHelpNote(const std::string &name) {
+    return std::regex_match(name, std::regex("[0-9][0-9]-[a-z0-9-]+\\.txt"));
+}
+
 std::vector<HelpFile> helpFiles() {
     std::vector<HelpFile> files;
     for (const auto &entry : std::filesystem::directory_iterator(VELMORA_HELP_NOTES)) {
-        if (entry.path().extension() == ".txt")
-            files.push_back({entry.path().filename().string(), test::readFile(entry.path())});
+        const std::string name = entry.path().filename().string();
+        if (isHelpNote(name))
+            files.push_back({name, test::readFile(entry.path())});
     }
     std::sort(files.begin(), files.end(),
               [](const HelpFile &a, const HelpFile &b) { return a.name < b.name; });
@@ -57,6 +65,13 @@ TEST(HelpProgram, HoldsOneNotePerHelpFileInListOrder) {
     const SelfExecContents help = readSelfExecutable(VELMORA_HELP_FILE, false);
     EXPECT_TRUE(help.hasTrailer);
     EXPECT_FALSE(help.failure.has_value()) << help.failure->message();
+    // Every note is one of the folder's help notes: nothing else there (the
+    // build script) becomes a note.
+    for (const NoteRecord &note : help.notes) {
+        EXPECT_TRUE(std::any_of(expected.begin(), expected.end(),
+                                [&](const NoteRecord &n) { return n.title == note.title; }))
+            << "a note that is no help file: " << note.title;
+    }
     ASSERT_EQ(help.notes.size(), files.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(expected[i].title);
