@@ -11,6 +11,7 @@
 #include "texttools/line_tools.h"
 #include "texttools/repair.h"
 #include "texttools/win1250.h"
+#include "ui/qt_clock.h"
 
 #include <algorithm>
 #include <array>
@@ -55,6 +56,8 @@ struct Tool {
     bool takesStub = false; // may end in "--stub PATH"
     /// Flags that may follow the operands, in any order, each at most once.
     std::array<std::string_view, 2> flags{};
+    /// A flag among them that takes the next argument as its value.
+    std::string_view valueFlag{};
 };
 
 bool isFlagOf(const Tool &tool, std::string_view arg) {
@@ -135,14 +138,15 @@ constexpr Tool kTools[] = {
      cli::addNote, true},
     {"generate",
      "",
-     "COLLECTION TITLE [--overwrite] [--keep-work-files]",
+     "COLLECTION TITLE [--overwrite] [--keep-work-files] [--max-output-mb N]",
      2,
      "run the note TITLE through the generator in the current folder",
      nullptr,
      cli::generatePages,
      false,
      false,
-     {"--overwrite", "--keep-work-files"}},
+     {"--overwrite", "--keep-work-files"},
+     "--max-output-mb"},
 };
 
 std::string toolSignature(const Tool &tool) {
@@ -235,9 +239,12 @@ Invocation parse(const std::vector<std::string> &args) {
                           args[next + tool->operandCount] == "--stub";
     bool withFlags = given > tool->operandCount;
     for (size_t i = next + tool->operandCount; withFlags && i < args.size(); ++i) {
-        withFlags =
-            isFlagOf(*tool, args[i]) && std::find(args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                                                  args.end(), args[i]) == args.end();
+        const bool valued = !tool->valueFlag.empty() && args[i] == tool->valueFlag;
+        withFlags = (isFlagOf(*tool, args[i]) || (valued && i + 1 < args.size())) &&
+                    std::find(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end(),
+                              args[i]) == args.end();
+        if (valued)
+            ++i; // its value, which the command reads
     }
     if (given != tool->operandCount && !withStub && !withFlags) {
         call.error = "wrong number of arguments for " + quoted(toolSignature(*tool)) +
@@ -254,7 +261,9 @@ Invocation parse(const std::vector<std::string> &args) {
 } // namespace
 
 CliEnvironment systemCliEnvironment() {
-    static const SystemClock clock;
+    // The windows' clock, so that run logs and export headers carry the
+    // date in one form whichever program wrote them.
+    static const ui::QtClock clock;
     CliEnvironment env;
     env.clock = &clock;
     try {
@@ -320,7 +329,16 @@ std::string cliUsage() {
              "Pack, search, the exports, import and generate show how far they got on\n"
              "standard error while it is a terminal.\n"
              "\n"
-             "Exit status: 0 done, 1 the command failed, 2 wrong arguments.\n";
+             "Without --raw, a character that Windows-1250 lacks (or a byte that is not\n"
+             "UTF-8) becomes \"?\"; the text tools and add say on standard error how many.\n"
+             "\n"
+             "generate stops a run that would write more than --max-output-mb megabytes\n"
+             "(1024 without it) and keeps its work files.\n"
+             "\n"
+             "Exit status: 0 done, 1 the command failed, 2 wrong arguments. generate exits\n"
+             "with 0 when its runs settled without errors or missed lines, 1 when they did\n"
+             "not, and 2 also when a failure stopped the generator (a work file that cannot\n"
+             "be written, a run past --max-output-mb, an error in a parameter).\n";
     return usage;
 }
 
@@ -345,20 +363,22 @@ int runCli(const std::vector<std::string> &args, std::string_view input, std::st
     }
 
     // The core works on Windows-1250 bytes only; UTF-8 is turned into them
-    // here and back on the way out.
+    // here and back on the way out, and what that loses is told.
+    int64_t replaced = 0;
     std::vector<Text> operands;
     for (const std::string &operand : call.operands)
-        operands.push_back(call.raw ? operand : utf8ToWin1250(operand));
+        operands.push_back(call.raw ? operand : cli::fromUtf8Counting(operand, replaced));
     Text converted;
     std::string_view text = input; // used as it is with --raw: no copy of a large input
     if (!call.raw) {
-        converted = utf8ToWin1250(input);
+        converted = cli::fromUtf8Counting(input, replaced);
         text = converted;
     }
 
     Outcome outcome = call.tool->run(text, operands);
     output = call.raw ? std::move(outcome.text) : win1250ToUtf8(outcome.text);
-    errors = call.raw ? std::move(outcome.message) : win1250ToUtf8(outcome.message);
+    errors = cli::replacedReport(replaced) +
+             (call.raw ? std::move(outcome.message) : win1250ToUtf8(outcome.message));
     return kCliSuccess;
 }
 

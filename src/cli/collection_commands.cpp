@@ -169,6 +169,22 @@ std::string crLfLineEnds(std::string_view text) {
     return out;
 }
 
+Text fromUtf8Counting(std::string_view utf8, int64_t &replaced) {
+    Text text = utf8ToWin1250(utf8);
+    // A "?" of the input is one byte and stays one; every other "?" of the
+    // result stands for a character or a byte that had no code.
+    replaced +=
+        std::count(text.begin(), text.end(), '?') - std::count(utf8.begin(), utf8.end(), '?');
+    return text;
+}
+
+std::string replacedReport(int64_t replaced) {
+    if (replaced == 0)
+        return {};
+    return "velmora-cli: " + std::to_string(replaced) +
+           " characters outside Windows-1250 (or bytes not UTF-8) replaced by \"?\"\n";
+}
+
 int runCollection(int (*command)(CliCall &), CliCall &call) {
     try {
         return command(call);
@@ -185,7 +201,7 @@ int listNotes(CliCall &call) {
     const OpenCollection c = openCollection(call, false, Access::Read);
     Text titles;
     for (int pos = 0; pos < c.store.index().count(); ++pos)
-        titles += c.store.index().titleAt(pos) + "\n";
+        titles.append(c.store.index().titleAt(pos)).append("\n");
     *call.output = forUser(call, titles);
     return kCliSuccess;
 }
@@ -211,7 +227,7 @@ int searchNotes(CliCall &call) {
     const SearchHit hit = searchBodies(c.store, body, s, 0, *progressFor(call, "search"));
     if (hit.position < 0)
         throw Refusal{kCliFailure, "no note holds " + call.operands.at(1) + "\n"};
-    *call.output = forUser(call, c.store.index().titleAt(hit.position) + "\n");
+    *call.output = forUser(call, Text(c.store.index().titleAt(hit.position)) + "\n");
     return kCliSuccess;
 }
 
@@ -342,15 +358,19 @@ int checkCollection(CliCall &call) {
 }
 
 int addNote(CliCall &call) {
+    int64_t replaced = 0;
     // The title box of the editor: one line, trimmed of blanks.
-    const Text title(trimBlanks(fromUser(call, call.operands.at(1))));
+    const Text title(trimBlanks(call.raw ? Text(call.operands.at(1))
+                                         : fromUtf8Counting(call.operands.at(1), replaced)));
     if (title.find_first_of("\r\n") != Text::npos)
         throw Refusal{kCliUsageError, "velmora-cli: a title cannot hold a line break\n"};
     if (title.empty())
         throw Refusal{kCliUsageError, "velmora-cli: a note needs a title\n"};
     OpenCollection c = openCollection(call, true, Access::Change);
-    const Text body = call.raw ? Text(call.input) : crLfLineEnds(utf8ToWin1250(call.input));
+    const Text body =
+        call.raw ? Text(call.input) : crLfLineEnds(fromUtf8Counting(call.input, replaced));
     c.store.saveAsNew(body, title);
+    *call.errors += replacedReport(replaced);
     return kCliSuccess;
 }
 
@@ -383,7 +403,45 @@ private:
 
 } // namespace
 
+namespace {
+
+struct GenerateOptions {
+    bool overwrite = false;
+    bool keepWorkFiles = false;
+    int64_t maxOutputBytes = Generator::kDefaultMaxOutputBytes;
+};
+
+/// The flags after the two operands, which the argument check let through.
+GenerateOptions generateOptions(const CliCall &call) {
+    GenerateOptions options;
+    for (size_t i = 2; i < call.operands.size(); ++i) {
+        const std::string &flag = call.operands[i];
+        if (flag == "--overwrite") {
+            options.overwrite = true;
+        } else if (flag == "--keep-work-files") {
+            options.keepWorkFiles = true;
+        } else if (flag == "--max-output-mb" && i + 1 < call.operands.size()) {
+            const std::string &value = call.operands[++i];
+            int64_t megabytes = 0;
+            const bool digits = !value.empty() && value.size() <= 7 &&
+                                value.find_first_not_of("0123456789") == std::string::npos;
+            if (digits)
+                megabytes = std::stoll(value);
+            if (megabytes < 1 || megabytes > kMaxOutputMegabytes)
+                throw Refusal{kCliUsageError,
+                              "velmora-cli: --max-output-mb takes a whole number of megabytes "
+                              "from 1 to " +
+                                  std::to_string(kMaxOutputMegabytes) + ", not '" + value + "'\n"};
+            options.maxOutputBytes = megabytes << 20;
+        }
+    }
+    return options;
+}
+
+} // namespace
+
 int generatePages(CliCall &call) {
+    const GenerateOptions options = generateOptions(call);
     const OpenCollection c = openCollection(call, false, Access::Read);
     const Text title = fromUser(call, call.operands.at(1));
     const NoteIndex &index = c.store.index();
@@ -397,11 +455,11 @@ int generatePages(CliCall &call) {
         InputFile body(c.store.txbPath());
         note = c.store.GetOneText(body, pos);
     }
-    StreamDialogs dialogs(call, hasFlag(call, "--overwrite"));
+    StreamDialogs dialogs(call, options.overwrite);
     assert(call.env->clock && "the generator needs a clock");
     RunLog log(dialogs, *call.env->clock, "Velmora 5.1.27");
-    Generator generator(c.store, dialogs, *call.env->clock, log,
-                        hasFlag(call, "--keep-work-files"));
+    Generator generator(c.store, dialogs, *call.env->clock, log, options.keepWorkFiles);
+    generator.setMaxOutputBytes(options.maxOutputBytes);
     const GeneratorReport report = generator.SaveFileAs(note, *progressFor(call, "generate"));
     switch (report.outcome) {
     case GeneratorReport::Outcome::NotGeneratorNote:

@@ -4,8 +4,10 @@
 // they open files, ask for access words and report file failures.
 #pragma once
 
+#include "base/text.h"
 #include "cli/cli.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,10 +41,13 @@ int importNotes(CliCall &call);     // import FILE BASE
 int packCollection(CliCall &call);  // pack COLLECTION
 int checkCollection(CliCall &call); // check COLLECTION
 int addNote(CliCall &call);         // add COLLECTION TITLE
-/// generate COLLECTION TITLE [--overwrite] [--keep-work-files]: exits 0 when
-/// the runs settled without errors or missed lines, 1 otherwise, 2 when a
-/// failure stopped the generator.
+/// generate COLLECTION TITLE [--overwrite] [--keep-work-files]
+/// [--max-output-mb N]: exits 0 when the runs settled without errors or
+/// missed lines, 1 otherwise, 2 when a failure stopped the generator (a run
+/// that would write more than N megabytes, 1024 without the flag, among
+/// them) or N is no whole number from 1 to kMaxOutputMegabytes.
 int generatePages(CliCall &call);
+inline constexpr int64_t kMaxOutputMegabytes = int64_t{1} << 20;
 
 /// Runs `command` and turns what stops it into the exit code and a message
 /// appended to `*call.errors`: a Failure into "velmora-cli: description
@@ -51,5 +56,14 @@ int runCollection(int (*command)(CliCall &), CliCall &call);
 
 /// `text` with every LF that no CR precedes turned into CR LF.
 std::string crLfLineEnds(std::string_view text);
+
+/// `utf8` as Windows-1250 text; adds to `replaced` how many of its
+/// characters (and bytes that are no UTF-8) became "?" for want of a
+/// Windows-1250 code.
+Text fromUtf8Counting(std::string_view utf8, int64_t &replaced);
+
+/// The line on standard error that tells how many characters became "?";
+/// empty when none did.
+std::string replacedReport(int64_t replaced);
 
 } // namespace velmora::cli

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -174,18 +176,34 @@ TEST(CliTest, Utf8EveryCommand) {
     });
 }
 
-TEST(CliTest, Utf8OutsideWindows1250BecomesQuestionMark) {
+std::string replacedLine(int count) {
+    return "velmora-cli: " + std::to_string(count) +
+           " characters outside Windows-1250 (or bytes not UTF-8) replaced by \"?\"\n";
+}
+
+// What has no Windows-1250 code becomes "?", and one line on standard error
+// says how many, before the tool's own message.
+TEST(CliTest, Utf8OutsideWindows1250BecomesQuestionMarkAndIsCounted) {
     expectRows({
         // Cyrillic zhe, an emoji (four bytes, one character) and a stray
         // byte have no Windows-1250 code; the euro sign has one.
         {{"convert", "ucase"},
          "\xD0\xB6\xF0\x9F\x98\x80\xE2\x82\xAC" + kAOgonek + "\xFF",
          "??\xE2\x82\xAC" + kAOgonekUpper + "?",
-         ""},
+         replacedLine(3)},
         // The argument goes through the same bridge: zhe searches for "?".
-        {{"replace", "\xD0\xB6", "x"}, "a?b", "axb", "1\n?\nreplaced with\nx\n"},
+        // The input's own "?" is no replaced character.
+        {{"replace", "\xD0\xB6", "x"}, "a?b", "axb", replacedLine(1) + "1\n?\nreplaced with\nx\n"},
         // A Windows-1250 byte is not UTF-8: without --raw it is a stray byte.
-        {{"convert", "ucase"}, "\xB9", "?", ""},
+        {{"convert", "ucase"}, "\xB9", "?", replacedLine(1)},
+        {{"repair", "entities"},
+         "\xB9&#261;",
+         "?" + kAOgonek,
+         replacedLine(1) + "1 characters converted\n"},
+        // Question marks of the text itself are not counted.
+        {{"convert", "ucase"}, "??a?", "??A?", ""},
+        // With --raw nothing is converted, so nothing is replaced.
+        {{"--raw", "convert", "ucase"}, "\xB9?", "\xA5?", ""},
     });
 }
 
@@ -233,11 +251,25 @@ TEST(CliTest, HelpPrintsUsageListingEveryCommand) {
                                 "pack COLLECTION",
                                 "check COLLECTION",
                                 "add COLLECTION TITLE",
+                                "generate COLLECTION TITLE [--overwrite] [--keep-work-files] "
+                                "[--max-output-mb N]",
                                 "--raw",
                                 "--access-word-file FILE",
                                 "--help"})
         EXPECT_NE(usage.find(command), std::string::npos) << command;
     EXPECT_TRUE(usage.ends_with("\n"));
+}
+
+// Exit code 2 is a wrong argument, and for generate also a failure that
+// stopped the generator; the help says both.
+TEST(CliTest, HelpTellsBothMeaningsOfExitCodeTwo) {
+    // Read as one line: where the text breaks is no matter.
+    std::string usage = cliUsage();
+    std::replace(usage.begin(), usage.end(), '\n', ' ');
+    const size_t exit = usage.find("Exit status: 0 done, 1 the command failed, 2 wrong arguments.");
+    ASSERT_NE(exit, std::string::npos);
+    EXPECT_NE(usage.find("2 also when a failure stopped the generator", exit), std::string::npos);
+    EXPECT_NE(usage.find("--max-output-mb megabytes (1024 without it)"), std::string::npos);
 }
 
 TEST(CliTest, UsageErrors) {
@@ -296,6 +328,15 @@ TEST(CliTest, UsageErrors) {
          "wrong number of arguments for 'export text-all COLLECTION OUT': expected COLLECTION "
          "OUT, got 4"},
         {{"--access-word-file"}, "option '--access-word-file' needs a file name"},
+        // "--max-output-mb" takes a value, once.
+        {{"generate", "C", "T", "--max-output-mb"},
+         "wrong number of arguments for 'generate COLLECTION TITLE [--overwrite] "
+         "[--keep-work-files] [--max-output-mb N]': expected COLLECTION TITLE [--overwrite] "
+         "[--keep-work-files] [--max-output-mb N], got 3"},
+        {{"generate", "C", "T", "--max-output-mb", "1", "--max-output-mb", "2"},
+         "wrong number of arguments for 'generate COLLECTION TITLE [--overwrite] "
+         "[--keep-work-files] [--max-output-mb N]': expected COLLECTION TITLE [--overwrite] "
+         "[--keep-work-files] [--max-output-mb N], got 6"},
     };
     for (const auto &[args, error] : rows) {
         SCOPED_TRACE(error);

@@ -717,6 +717,7 @@ TEST_F(CliCollections, AddSavesStandardInputAsANewNote) {
         std::vector<std::string> args;
         std::string input;
         Note saved;
+        std::string errors = "";
     } rows[] = {
         // LF becomes CR LF; CR LF and a lone CR stay.
         {{"add", base("Notes"), "lines"}, "a\nb\r\nc\rd\n\n", {"lines", "a\r\nb\r\nc\rd\r\n\r\n"}},
@@ -727,6 +728,13 @@ TEST_F(CliCollections, AddSavesStandardInputAsANewNote) {
          {"Za\xBF\xF3\xB3\xE6", "\xB9\r\n"}},
         // Raw: the bytes as they are.
         {{"--raw", "add", base("Notes"), "\xB9"}, "x\ny\xB9", {"\xB9", "x\ny\xB9"}},
+        // Cyrillic zhe in the title and an emoji in the text have no code:
+        // they are told, the text's own "?" is not.
+        {{"add", base("Notes"), "\xD0\xB6x"},
+         "a?\xF0\x9F\x98\x80\n",
+         {"?x", "a??\r\n"},
+         "velmora-cli: 2 characters outside Windows-1250 (or bytes not UTF-8) replaced by "
+         "\"?\"\n"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.saved.first);
@@ -734,7 +742,7 @@ TEST_F(CliCollections, AddSavesStandardInputAsANewNote) {
         const CliRun r = run(row.args, row.input);
         EXPECT_EQ(r.code, 0);
         EXPECT_EQ(r.output, "");
-        EXPECT_EQ(r.errors, "");
+        EXPECT_EQ(r.errors, row.errors);
         std::vector<Note> after = readCollection(base("Notes"));
         ASSERT_EQ(after.size(), before.size() + 1);
         const auto added = std::find(after.begin(), after.end(), row.saved);
@@ -744,7 +752,7 @@ TEST_F(CliCollections, AddSavesStandardInputAsANewNote) {
     }
     // A title that is there already adds a second note.
     EXPECT_EQ(run({"add", base("Notes"), "lines"}, "again").code, 0);
-    EXPECT_EQ(readCollection(base("Notes")).size(), 5u);
+    EXPECT_EQ(readCollection(base("Notes")).size(), 6u);
 }
 
 TEST_F(CliCollections, AddRefusesATitleThatIsNoOneLine) {

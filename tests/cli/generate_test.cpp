@@ -98,6 +98,52 @@ TEST_F(CliGenerate, ErrorsLoopsAndStopsGiveTheirExitCodes) {
     EXPECT_EQ(errors, "no note titled nope\n");
 }
 
+// A note that includes itself a hundred times grows a hundredfold in each
+// run; run 3 would write 5 MB.
+TEST_F(CliGenerate, ARunPastTheBoundStopsWithExitTwoAndKeepsItsWorkFiles) {
+    std::string body;
+    for (int i = 0; i < 100; ++i)
+        body += "?\?-X!";
+    test::writeCollection(folder.file("Site"), {{"X", body}, {"grow", "?\?F=out.txt\r\n?\?-X!"}});
+    const std::string ind = readFile(folder.file("Site.ind"));
+    const std::string txb = readFile(folder.file("Site.txb"));
+
+    EXPECT_EQ(run({"generate", "Site", "grow", "--max-output-mb", "1", "--overwrite"}), 2);
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(errors, "Output too large: more than 1 MB in run 3 (27)\nRun 3\nVelmora0.tmp\n");
+    EXPECT_NE(readFile(folder.file("_Velmora.log"))
+                  .find("=!! Output too large: more than 1 MB in run 3 (27)\r\nRun 3\r\n"
+                        "Velmora0.tmp\r\n!!!\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(folder.file("Velmora0.tmp")));
+    EXPECT_TRUE(std::filesystem::exists(folder.file("Velmora1.tmp")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("out.txt")));
+    EXPECT_EQ(readFile(folder.file("Site.ind")), ind);
+    EXPECT_EQ(readFile(folder.file("Site.txb")), txb);
+
+    // Within 10 MB the same note gets to run 4, which would write 500 MB.
+    EXPECT_EQ(run({"generate", "Site", "grow", "--max-output-mb", "10"}), 2);
+    EXPECT_EQ(errors, "Output too large: more than 10 MB in run 4 (27)\nRun 4\nVelmora1.tmp\n");
+}
+
+TEST_F(CliGenerate, TheBoundMustBeAWholeNumberOfMegabytes) {
+    test::writeCollection(folder.file("Site"), {{"index", "?\?F=a.txt\r\nx"}});
+    for (const char *value : {"0", "-1", "x", "1.5", "", "1048577", "99999999999999999999"}) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(run({"generate", "Site", "index", "--max-output-mb", value}), 2);
+        EXPECT_EQ(errors, "velmora-cli: --max-output-mb takes a whole number of megabytes from 1 "
+                          "to 1048576, not '" +
+                              std::string(value) + "'\n");
+        EXPECT_FALSE(std::filesystem::exists(folder.file("Velmora1.tmp")));
+    }
+    // The largest, among the other flags in any order.
+    EXPECT_EQ(run({"generate", "Site", "index", "--overwrite", "--max-output-mb", "1048576",
+                   "--keep-work-files"}),
+              0);
+    EXPECT_EQ(readFile(folder.file("a.txt")), "x\r\n");
+    EXPECT_TRUE(std::filesystem::exists(folder.file("Velmora1.tmp")));
+}
+
 TEST_F(CliGenerate, UnknownFlagsAreUsageErrors) {
     test::writeCollection(folder.file("Site"), {{"index", "?\?F=a.txt"}});
     EXPECT_EQ(run({"generate", "Site", "index", "--force"}), 2);

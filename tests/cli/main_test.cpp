@@ -2,9 +2,13 @@
 // standard input, output and error, and its exit code.
 #include "support/collection_builder.h"
 #include "support/temp_folder.h"
+#include "ui/text_bridge.h"
 
+#include <QDateTime>
+#include <QLocale>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -15,6 +19,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char **environ;
 
@@ -189,6 +194,9 @@ TEST(CliProcessTest, Utf8OutsideWindows1250BecomesQuestionMark) {
     const Process p = runShell("exec " + kCli + " convert ucase", "\xD0\xB6\xC4\x85");
     EXPECT_EQ(p.code, 0);
     EXPECT_EQ(p.out, "?\xC4\x84");
+    EXPECT_EQ(p.err,
+              "velmora-cli: 1 characters outside Windows-1250 (or bytes not UTF-8) replaced by "
+              "\"?\"\n");
 }
 
 TEST(CliProcessTest, ReplaceTakesUtf8Arguments) {
@@ -259,6 +267,41 @@ TEST(CliProcessTest, ExportExeFindsDravikBesideTheProgram) {
     EXPECT_EQ(done.err, "");
     EXPECT_EQ(velmora::test::readFile(folder.file("out")),
               std::string("DRAVIK\x01\0a\x01\0xqoex\x06\0\0\0", 20));
+}
+
+// --- the run log's date -----------------------------------------------------------
+
+// The windows stamp a run-log record with the user's short date and long
+// time in local time (QtClock); velmora-cli writes the same form, whatever
+// the user's locale.
+TEST(CliProcessTest, RunLogRecordsCarryTheUsersShortDateAndLongTime) {
+    const std::pair<const char *, const char *> locales[] = {
+        {"pl_PL.UTF-8", "pl_PL"}, {"en_US.UTF-8", "en_US"}, {"C", "C"}};
+    for (const auto &[environment, name] : locales) {
+        SCOPED_TRACE(environment);
+        const velmora::test::TempFolder folder;
+        // A note without a "??F=" line misses its lines: one warning record.
+        velmora::test::writeCollection(folder.file("Site"), {{"note", "Velmora\r\nline"}});
+        const QDateTime before = QDateTime::currentDateTime();
+        const Process p = runShell("cd " + shellQuote(folder.path()) + " && LC_ALL=" + environment +
+                                       " exec " + kCli + " generate Site note",
+                                   "");
+        const QDateTime after = QDateTime::currentDateTime();
+        EXPECT_EQ(p.code, 1);
+        const std::string log = velmora::test::readFile(folder.file("_Velmora.log"));
+        const std::string head = "=== Velmora 5.1.27  ";
+        ASSERT_TRUE(log.starts_with(head)) << log;
+        const QLocale locale(QString::fromLatin1(name));
+        std::vector<std::string> forms; // one for each second the run may have taken
+        for (QDateTime t = before.addMSecs(-before.time().msec()); t <= after; t = t.addSecs(1))
+            forms.push_back(velmora::ui::toText(locale.toString(t.date(), QLocale::ShortFormat) +
+                                                " " +
+                                                locale.toString(t.time(), QLocale::LongFormat)));
+        const std::string stamp =
+            log.substr(head.size(), log.find("  ", head.size()) - head.size());
+        EXPECT_NE(std::find(forms.begin(), forms.end(), stamp), forms.end())
+            << stamp << " is not " << forms.front();
+    }
 }
 
 // --- help and errors ----------------------------------------------------------------
