@@ -108,6 +108,31 @@ TEST_F(DravikTest, AClickShowsThatNoteAndTypingIsLostAtTheNextSelection) {
     EXPECT_EQ(shownBody(), notes[1].body);
 }
 
+// The keys of a list move the selection, and each note shown is the one at
+// its place in the file, far from the first as near it.
+TEST_F(DravikTest, TheKeysMoveThroughManyNotesShowingEach) {
+    std::vector<NoteRecord> notes;
+    for (int i = 0; i < 1000; ++i)
+        notes.push_back(
+            {"t" + std::to_string(i), Text(static_cast<size_t>(i % 97), 'x') + std::to_string(i)});
+    exportNotes("Many.exe", notes);
+    ASSERT_TRUE(load("Many.exe"));
+    window->lstN->setFocus();
+    struct Step {
+        Qt::Key key;
+        int shown;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, 1}, {Qt::Key_End, 999}, {Qt::Key_Up, 998}, {Qt::Key_Home, 0}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.shown);
+        QTest::keyClick(window->lstN, step.key);
+        ASSERT_EQ(window->selectedPosition(), step.shown);
+        EXPECT_EQ(shownTitle(), notes[static_cast<size_t>(step.shown)].title);
+        EXPECT_EQ(shownBody(), notes[static_cast<size_t>(step.shown)].body);
+    }
+}
+
 TEST_F(DravikTest, TheWholeTitleUnderTheMouseShowsAsAToolTip) {
     std::vector<NoteRecord> notes = polishNotes();
     notes[1].title = "Edytor: Konwersja: naprawa polskich liter zapisanych w UTF-8";
