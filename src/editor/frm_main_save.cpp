@@ -127,11 +127,11 @@ void FrmMain::SaveFile() {
 void FrmMain::SaveFileAs(Progress &progress) {
     RunLog log = runLog();
     Generator generator(*store_, dialogs_, *clock_, log, keepWorkFiles_);
-    const GeneratorReport report = generator.SaveFileAs(activeTextArea()->text(), progress);
-    if (report.outcome != GeneratorReport::Outcome::Finished)
-        return;
-    lblStatus->setText(ui::toQString(report.caption()));
-    ui::setBackColor(lblStatus, ui::rgb(report.color()));
+    generator.setOnReport([this](const GeneratorReport &report) {
+        lblStatus->setText(ui::toQString(report.caption()));
+        ui::setBackColor(lblStatus, ui::rgb(report.color()));
+    });
+    generator.SaveFileAs(activeTextArea()->text(), progress);
 }
 
 void FrmMain::SaveFileTextAll(const Text &name, Progress &progress) {

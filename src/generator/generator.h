@@ -26,6 +26,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -35,7 +36,7 @@ struct GeneratorReport {
     enum class Outcome {
         NotGeneratorNote, // the first line qualified not; nothing was done
         Stopped,          // a failure stopped the command; reported already
-        Cancelled,        // the user stopped it between two lines; nothing shown
+        Cancelled,        // the user stopped it between two lines; reported already
         Finished,         // the runs ended and the output files were written
     };
     Outcome outcome = Outcome::NotGeneratorNote;
@@ -45,7 +46,8 @@ struct GeneratorReport {
 
     /// The status label's caption: the runs, and "/" errors when there are any.
     Text caption() const;
-    /// The status label's colour as 0xRRGGBB.
+    /// The status label's colour as 0xRRGGBB: red-pink also for a command
+    /// the user stopped.
     unsigned color() const;
 };
 
@@ -62,13 +64,24 @@ public:
     Generator(const NoteStore &store, Dialogs &dialogs, const Clock &clock, RunLog &runLog,
               bool keepWorkFiles);
 
+    /// The warning of a command the user stopped; its detail is the stage.
+    static constexpr const char *kStoppedByTheUser = "Stopped by the user.";
+
     /// Runs the note text `noteText` (the S/F command). `progress` hears the
     /// lines of each run done (after every repeated variable and every few
     /// thousand lines); when it asks to stop, the command stops between two
-    /// lines as a failure stops it, but shows and logs nothing: the work
-    /// files and any output written so far stay, and the outcome is
-    /// Cancelled.
+    /// lines: the outcome is Cancelled with the run it reached, the run log
+    /// warns "Stopped by the user." with the stage, the output file being
+    /// written and the work files (unless kept) are removed, and the output
+    /// files written whole before it stay.
     GeneratorReport SaveFileAs(std::string_view noteText, Progress &progress = noProgress());
+
+    /// Called with the report of a command that finished or was stopped by
+    /// the user, before any message box tells of it: the status label shows
+    /// the result behind the boxes that explain it.
+    void setOnReport(std::function<void(const GeneratorReport &)> onReport) {
+        onReport_ = std::move(onReport);
+    }
 
     // The routines of a run, public for tests.
 
@@ -138,6 +151,8 @@ private:
     const Clock &clock_;
     RunLog &runLog_;
     bool keepWorkFiles_;
+    std::function<void(const GeneratorReport &)> onReport_;
+    int runsBegun_ = 0; // the run being made, for a command the user stops
     int errorCount_ = 0;
     int repDepth_ = 0;
     int64_t maxOutputBytes_ = kDefaultMaxOutputBytes;

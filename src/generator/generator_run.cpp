@@ -119,6 +119,16 @@ std::string_view trimmed(std::string_view s) {
     return trimBlanks(s);
 }
 
+/// Removes `path` when it is there, on the way out of a command that stops:
+/// a file that cannot be removed stays, and the stop is reported as it is.
+void removeQuietly(const std::string &path) {
+    try {
+        if (fileExists(path))
+            fileSystem().remove(path);
+    } catch (const Failure &) {
+    }
+}
+
 /// Removes `path` when it is there; a Failure names it, so that the message
 /// says which work file stayed behind.
 void removeIfExists(const std::string &path) {
@@ -223,6 +233,7 @@ int Generator::expand(std::string_view input, std::string &stage, std::string &w
     int64_t lines = countLines(input);
     for (int run = 1; run <= kMaxRuns; ++run) {
         stage = "Run " + std::to_string(run);
+        runsBegun_ = run;
         const char *from = run % 2 == 1 ? kWorkFile1 : kWorkFile0;
         const char *to = run % 2 == 1 ? kWorkFile0 : kWorkFile1;
         workFile = to;
@@ -239,12 +250,20 @@ int Generator::writeOutputs(const std::string &finalWorkFile, int64_t lines, std
     stage = "Last run";
     WorkFileReader in(finalWorkFile);
     std::unique_ptr<LineWriter> out;
+    std::string outPath; // of the output file being written
     int missed = 0;
     ProgressPacer pacer(progress, lines);
     std::string_view line;
     for (int64_t i = 0; in.next(line); ++i) {
-        if (i > 0 && !pacer.passed(i, 0))
+        if (i > 0 && !pacer.passed(i, 0)) {
+            // The file being written would stay half done: it goes. The
+            // files before it are whole and stay.
+            if (out) {
+                out.reset();
+                removeQuietly(outPath);
+            }
             throw Cancelled{};
+        }
         const std::string_view directive = trimmed(line);
         if (directive.substr(0, 4) != kFileDirective) {
             if (out)
@@ -263,7 +282,8 @@ int Generator::writeOutputs(const std::string &finalWorkFile, int64_t lines, std
         if (ask && OverwriteRefused(name))
             continue;
         try {
-            out = std::make_unique<LineWriter>(win1250ToUtf8(name));
+            outPath = win1250ToUtf8(name);
+            out = std::make_unique<LineWriter>(outPath);
         } catch (const Failure &f) {
             runLog_.ShowErrorAndLog(f, "Problem with file: " + name, "See also: " + finalWorkFile);
         }
@@ -294,6 +314,7 @@ GeneratorReport Generator::SaveFileAs(std::string_view noteText, Progress &progr
 
     std::string stage;
     std::string workFile;
+    runsBegun_ = 0;
     try {
         try {
             int64_t finalLines = 0;
@@ -311,14 +332,27 @@ GeneratorReport Generator::SaveFileAs(std::string_view noteText, Progress &progr
         report.errorCount = errorCount_;
         return report;
     } catch (const Cancelled &) {
-        // Left as a failure leaves it, without a word: the user asked.
+        // The user asked: the label and a warning say where it stopped, and
+        // the work files, which hold a run half done, go.
         report.outcome = GeneratorReport::Outcome::Cancelled;
+        if (report.runs == 0) // stopped before the runs ended
+            report.runs = runsBegun_;
         report.errorCount = errorCount_;
+        if (onReport_)
+            onReport_(report);
+        runLog_.ShowWarningAndLog(kStoppedByTheUser, stage);
+        if (!keepWorkFiles_) {
+            removeQuietly(kWorkFile0);
+            removeQuietly(kWorkFile1);
+        }
         return report;
     }
 
     report.outcome = GeneratorReport::Outcome::Finished;
     report.errorCount = errorCount_;
+    // The label shows the result before the boxes that explain it come up.
+    if (onReport_)
+        onReport_(report);
     Text message;
     if (errorCount_ != 0)
         message = std::to_string(errorCount_) + " errors";

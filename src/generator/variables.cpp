@@ -19,7 +19,7 @@ Text GeneratorReport::caption() const {
 }
 
 unsigned GeneratorReport::color() const {
-    if (runs > Generator::kMaxRuns)
+    if (runs > Generator::kMaxRuns || outcome == Outcome::Cancelled)
         return 0xFFC0C0;
     return errorCount != 0 ? 0xC0FFFF : 0xC0FFC0;
 }

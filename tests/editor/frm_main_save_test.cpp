@@ -217,6 +217,26 @@ TEST_F(SaveTest, FileKeepsTheWorkFilesAfterShiftClickOnTheStatusLabel) {
     EXPECT_TRUE(std::filesystem::exists(folder.file("Velmora1.tmp")));
 }
 
+TEST_F(SaveTest, FileSetsTheStatusLabelBeforeItsReportBoxes) {
+    // The label is the answer the user reads behind the boxes: "Possible
+    // loop", then the lines-missed warning, come over the finished label.
+    startAt({{"loop", "a ?\?-loop!"}});
+    w().cmdNew->click();
+    type("Velmora\r\nbefore any file\r\n?\?-loop!");
+    std::vector<std::pair<Text, Text>> behind; // box text, label caption
+    dialogs.onMessage = [&](const Text &text) {
+        behind.emplace_back(text, ui::toText(w().lblStatus->text()));
+        EXPECT_EQ(w().lblStatus->palette().color(QPalette::Window), QColor(255, 192, 192))
+            << "behind \"" << text << "\"";
+    };
+    dialogs.expectMessage("Possible loop\n(11 recursions)\n");
+    dialogs.expectMessage("2 lines missed.\nSee file \"Velmora1.tmp\"");
+    menuItem("mnuSaveFileAs")->trigger();
+    ASSERT_EQ(behind.size(), 2u);
+    EXPECT_EQ(behind[0].second, "11");
+    EXPECT_EQ(behind[1].second, "11");
+}
+
 TEST_F(SaveTest, FileOnANoteThatIsNoGeneratorNoteLeavesTheLabel) {
     startAt({{"a", "plain text"}});
     dialogs.expectMessage(

@@ -225,29 +225,41 @@ TEST_F(GeneratorTest, ProgressHearsEachRepeatedVariableAndEveryFewThousandLines)
     EXPECT_NE(watched.find("<a>"), std::string::npos);
 }
 
-// Stopped between two lines, the command ends as a failure ends it, with
-// nothing shown or logged: the work files stay and no output is written.
-TEST_F(GeneratorTest, StoppedBetweenLinesItShowsNothingAndKeepsTheWorkFiles) {
+// Stopped between two lines, the command says so and where, in a box and
+// the run log; the work files (a run half done) go, and no output is made.
+TEST_F(GeneratorTest, StoppedBetweenLinesItSaysWhereAndRemovesTheWorkFiles) {
     for (int cancelAt : {1, 2, 3}) {
         SCOPED_TRACE(cancelAt);
         notes({{"p", "<?\?%1>"}, {"p1", "a"}, {"p2", "b"}});
         CancellingProgress stopping(cancelAt);
+        std::vector<GeneratorReport> heard;
+        const size_t boxes = dialogs.shown().size();
+        g().setOnReport([&](const GeneratorReport &r) {
+            heard.push_back(r);
+            EXPECT_EQ(dialogs.shown().size(), boxes) << "the label before the box";
+        });
+        dialogs.expectMessage("Stopped by the user.\nRun 1", MessageIcon::Exclamation,
+                              MessageButtons::Ok, DialogAnswer::Ok);
         const GeneratorReport report = g().SaveFileAs(kThreeRepeated, stopping);
         EXPECT_EQ(report.outcome, Outcome::Cancelled);
         EXPECT_EQ(static_cast<int>(stopping.steps.size()), cancelAt);
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].caption(), "1");
+        EXPECT_EQ(heard[0].color(), 0xFFC0C0u);
         EXPECT_FALSE(exists("x.txt"));
-        EXPECT_EQ(file("Velmora1.tmp"), kThreeRepeated);
-        EXPECT_TRUE(exists("Velmora0.tmp"));
-        EXPECT_FALSE(exists("_Velmora.log"));
-        std::filesystem::remove(folder.file("Velmora0.tmp"));
-        std::filesystem::remove(folder.file("Velmora1.tmp"));
+        EXPECT_FALSE(exists("Velmora0.tmp"));
+        EXPECT_FALSE(exists("Velmora1.tmp"));
+        EXPECT_NE(file("_Velmora.log").find("=! Stopped by the user.\r\nRun 1\r\n!!\r\n"),
+                  std::string::npos);
+        dialogs.verifyDone();
+        std::filesystem::remove(folder.file("_Velmora.log"));
     }
 }
 
-TEST_F(GeneratorTest, StoppedWhileWritingTheOutputsItKeepsTheWorkFiles) {
-    // 5,000 plain lines: one report in the run, one while the output is
-    // written.
-    Text note = "?\?F==x.txt";
+TEST_F(GeneratorTest, StoppedWhileWritingTheOutputsItRemovesTheHalfWrittenFile) {
+    // 5,000 plain lines after a first, short output file: one report in the
+    // run, one while the second output is written.
+    Text note = "?\?F==first.txt\r\nwhole\r\n?\?F==x.txt";
     for (int i = 0; i < 5000; ++i)
         note += "\r\nline " + std::to_string(i);
     notes({});
@@ -255,13 +267,40 @@ TEST_F(GeneratorTest, StoppedWhileWritingTheOutputsItKeepsTheWorkFiles) {
         CancellingProgress watching;
         EXPECT_EQ(g().SaveFileAs(note, watching).outcome, Outcome::Finished);
         EXPECT_EQ(watching.steps,
-                  (std::vector<std::pair<int64_t, int64_t>>{{4096, 5001}, {4096, 5001}}));
+                  (std::vector<std::pair<int64_t, int64_t>>{{4096, 5003}, {4096, 5003}}));
     }
     CancellingProgress stopping(2);
-    EXPECT_EQ(g().SaveFileAs(note, stopping).outcome, Outcome::Cancelled);
+    dialogs.expectMessage("Stopped by the user.\nWriting x.txt");
+    const GeneratorReport report = g().SaveFileAs(note, stopping);
+    EXPECT_EQ(report.outcome, Outcome::Cancelled);
+    EXPECT_EQ(report.caption(), "1");
+    EXPECT_EQ(file("first.txt"), "whole\r\n") << "a file written whole stays";
+    EXPECT_FALSE(exists("x.txt")) << "the half-written file goes";
+    EXPECT_FALSE(exists("Velmora0.tmp"));
+    EXPECT_FALSE(exists("Velmora1.tmp"));
+}
+
+TEST_F(GeneratorTest, StoppedWithKeptWorkFilesTheyStay) {
+    keepWorkFiles = true;
+    notes({{"p", "<?\?%1>"}, {"p1", "a"}, {"p2", "b"}});
+    CancellingProgress stopping(2);
+    dialogs.expectMessage("Stopped by the user.\nRun 1");
+    EXPECT_EQ(g().SaveFileAs(kThreeRepeated, stopping).outcome, Outcome::Cancelled);
+    EXPECT_EQ(file("Velmora1.tmp"), kThreeRepeated);
     EXPECT_TRUE(exists("Velmora0.tmp"));
-    EXPECT_TRUE(exists("Velmora1.tmp"));
-    EXPECT_FALSE(exists("_Velmora.log"));
+}
+
+TEST_F(GeneratorTest, TheReportIsHeardBeforeTheBoxesThatExplainIt) {
+    notes({{"self", "a ?\?-self!"}});
+    std::vector<Text> boxesBefore;
+    g().setOnReport([&](const GeneratorReport &r) {
+        EXPECT_EQ(r.caption(), "11");
+        boxesBefore = dialogs.shown();
+    });
+    dialogs.expectMessage("Possible loop\n(11 recursions)\n");
+    g().SaveFileAs("?\?F=out.txt\r\n?\?-self!");
+    EXPECT_TRUE(boxesBefore.empty());
+    EXPECT_EQ(dialogs.shown().size(), 1u);
 }
 
 } // namespace
