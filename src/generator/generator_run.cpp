@@ -171,6 +171,7 @@ bool Generator::runOnce(int run, const char *from, const char *to, int64_t &line
         int64_t &room;
         ~RoomReset() { room = INT64_MAX; }
     } roomReset{lineRoom_};
+    int64_t grownSinceStep = 0;
     try {
         std::string_view line;
         for (int64_t i = 0; in.next(line); ++i) {
@@ -206,6 +207,14 @@ bool Generator::runOnce(int run, const char *from, const char *to, int64_t &line
                 replaceVariablesInto(line, [&](std::string_view piece) {
                     watch.see(piece);
                     put(piece);
+                    // A line that grows to megabytes is reported as it
+                    // grows, so that its run can be watched and stopped.
+                    grownSinceStep += static_cast<int64_t>(piece.size());
+                    if (grownSinceStep >= ProgressPacer::kEveryBytes) {
+                        grownSinceStep = 0;
+                        if (!pacer.now(i))
+                            throw Cancelled{};
+                    }
                 });
                 if (watch.changed() && watch.holdsDirective())
                     settled = false;

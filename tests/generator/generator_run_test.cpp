@@ -280,6 +280,21 @@ TEST_F(GeneratorTest, StoppedWhileWritingTheOutputsItRemovesTheHalfWrittenFile) 
     EXPECT_FALSE(exists("Velmora1.tmp"));
 }
 
+TEST_F(GeneratorTest, ALineThatGrowsToMegabytesCanBeStoppedWhileItGrows) {
+    // One line that includes a note of a hundred self-inclusions: run 3
+    // writes it 6 MB long, which is reported as it grows.
+    Text hundred;
+    for (int i = 0; i < 100; ++i)
+        hundred += i == 0 ? "?\?-X!" : " ?\?-X!";
+    notes({{"X", hundred}});
+    CancellingProgress stopping(1);
+    dialogs.expectMessage("Stopped by the user.\nRun 3");
+    EXPECT_EQ(g().SaveFileAs("?\?F=out.txt\r\n?\?-X!", stopping).outcome, Outcome::Cancelled);
+    EXPECT_EQ(stopping.steps.size(), 1u);
+    EXPECT_FALSE(exists("Velmora0.tmp"));
+    EXPECT_FALSE(exists("Velmora1.tmp"));
+}
+
 TEST_F(GeneratorTest, StoppedWithKeptWorkFilesTheyStay) {
     keepWorkFiles = true;
     notes({{"p", "<?\?%1>"}, {"p1", "a"}, {"p2", "b"}});
