@@ -46,6 +46,39 @@ size_t caseContext(int s) {
     return isCased(s) ? (isUpper(s) ? 1 : 0) : static_cast<size_t>(s);
 }
 
+using FoldedCounts = std::array<std::array<double, kFoldedCount>, kFoldedCount>;
+
+// Notes hold more than prose: names with foreign letters (Müller, Dvořák)
+// and signs such as § ° × ± ©, which prose hardly has. So that such clean
+// text does not look garbled, foreign letters are counted as if they were
+// one more letter, kForeignShare as common as an average letter and placed
+// as letters are, and the signs above ASCII as the ASCII signs are, except
+// beside letters. Both are kept small: CP852 and ISO-8859-2 garble Polish
+// letters into exactly such letters and signs.
+constexpr double kForeignShare = 0.01;
+constexpr size_t kFoldedForeign = 35;
+constexpr size_t kFoldedSign = 36 + kSymSymbol - kSymSpace;
+constexpr size_t kFoldedHighSign = 36 + kSymHighSymbol - kSymSpace;
+
+void addPriors(FoldedCounts &folded) {
+    const FoldedCounts counted = folded;
+    for (size_t x = 0; x < kFoldedCount; ++x) {
+        double intoLetters = 0, fromLetters = 0;
+        for (size_t letter = 0; letter < kFoldedForeign; ++letter) {
+            intoLetters += counted[x][letter];
+            fromLetters += counted[letter][x];
+        }
+        folded[x][kFoldedForeign] += kForeignShare * intoLetters / kFoldedForeign;
+        folded[kFoldedForeign][x] += kForeignShare * fromLetters / kFoldedForeign;
+        // Only beside other than letters: "±3", "§ 5", but never "m±dry",
+        // which is how a garbled Polish letter looks.
+        if (x > kFoldedForeign) {
+            folded[x][kFoldedHighSign] += counted[x][kFoldedSign];
+            folded[kFoldedHighSign][x] += counted[kFoldedSign][x];
+        }
+    }
+}
+
 } // namespace
 
 PolishModel::PolishModel() {
@@ -75,7 +108,7 @@ PolishModel::PolishModel() {
     // letter is upper case is counted by what precedes it (a lower-case
     // letter, an upper-case one, or the other symbol). Upper-case text is
     // rare in prose, so "WYKIPIĄ" learns its letters from "wykipią".
-    std::array<std::array<double, kFoldedCount>, kFoldedCount> folded{};
+    FoldedCounts folded{};
     std::array<std::array<double, 2>, kSymbolCount> caseAfter{};
     for (int a = 0; a < kSymbolCount; ++a)
         for (int b = 0; b < kSymbolCount; ++b) {
@@ -84,6 +117,7 @@ PolishModel::PolishModel() {
             if (isCased(b))
                 caseAfter[caseContext(a)][isUpper(b)] += n;
         }
+    addPriors(folded);
     double all = 0;
     std::array<double, kFoldedCount> seen{};
     for (size_t a = 0; a < kFoldedCount; ++a)

@@ -22,7 +22,9 @@ constexpr std::array<GarbleKind, 6> kSteps = {
 
 // What a step costs: how much more Polish its result must look than its
 // input. The byte maps change every byte they touch whether or not the text
-// was garbled, so they cost the most.
+// was garbled, so they cost the most. (Measured on the training half of
+// fortunes-pl: clean text never comes near these, while a 40-character
+// snippet with one letter garbled by CP852 often gains only 8 or 9 nats.)
 int64_t stepCost(GarbleKind kind) {
     switch (kind) {
     case GarbleKind::Utf8AsWin1250:
@@ -30,8 +32,9 @@ int64_t stepCost(GarbleKind kind) {
     case GarbleKind::Utf8AsIso:
         return nats(2);
     case GarbleKind::IsoAsWin1250:
-    case GarbleKind::Cp852AsWin1250:
         return nats(3);
+    case GarbleKind::Cp852AsWin1250:
+        return nats(2);
     case GarbleKind::Entities:
     case GarbleKind::Utf7:
     case GarbleKind::Utf8Twice:
