@@ -34,7 +34,7 @@ double LineBreaker::advance(unsigned char c) {
     return a;
 }
 
-double LineBreaker::pairAdjustment(unsigned char a, unsigned char b) {
+float LineBreaker::pairAdjustment(unsigned char a, unsigned char b) {
     float &adjustment = pairs_[a * 256u + b];
     if (std::isnan(adjustment)) {
         const char text[2] = {static_cast<char>(a), static_cast<char>(b)};
@@ -60,14 +60,14 @@ double LineBreaker::tripleAdjustment(unsigned char a, unsigned char b, unsigned 
 
 double LineBreaker::summedWidth(std::string_view text) {
     double sum = 0;
-    double lastPair = 0;
+    float lastPair = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (i > 0) {
             const auto b = static_cast<unsigned char>(text[i - 1]);
-            const double pair = pairAdjustment(b, c);
+            const float pair = pairAdjustment(b, c);
             sum += pair;
-            if (i > 1 && pair != 0 && lastPair != 0)
+            if (i > 1 && triplesAt(pair, lastPair))
                 sum += tripleAdjustment(static_cast<unsigned char>(text[i - 2]), b, c);
             lastPair = pair;
         }
@@ -76,17 +76,29 @@ double LineBreaker::summedWidth(std::string_view text) {
     return sum;
 }
 
-bool LineBreaker::summed() {
-    if (!summed_) {
-        std::string every;
-        for (int c = 0; c < 256; ++c)
-            every += static_cast<char>(c);
-        bool agrees = summedWidth(every) == font_.measure(every);
-        for (const char *probe : kProbes)
-            agrees = agrees && summedWidth(probe) == font_.measure(probe);
-        summed_ = agrees;
+bool LineBreaker::probesAgree() {
+    std::string every;
+    for (int c = 0; c < 256; ++c)
+        every += static_cast<char>(c);
+    if (summedWidth(every) != font_.measure(every))
+        return false;
+    for (const char *probe : kProbes) {
+        if (summedWidth(probe) != font_.measure(probe))
+            return false;
     }
-    return *summed_;
+    return true;
+}
+
+bool LineBreaker::summed() {
+    if (sums_ == Sums::Unchecked) {
+        sums_ = Sums::KernedTriples;
+        if (!probesAgree()) {
+            sums_ = Sums::AllTriples;
+            if (!probesAgree())
+                sums_ = Sums::None;
+        }
+    }
+    return sums_ != Sums::None;
 }
 
 bool LineBreaker::tooWide(double measured, float width) const {
@@ -109,11 +121,9 @@ std::optional<size_t> LineBreaker::firstTooWideSummed(std::string_view rest, flo
         if (j > 0) {
             float pair = pairs_[prev * 256u + c];
             if (std::isnan(pair))
-                pair = static_cast<float>(pairAdjustment(static_cast<unsigned char>(prev), c));
+                pair = pairAdjustment(static_cast<unsigned char>(prev), c);
             sum += pair;
-            // Three characters shaped as one (a ligature) change the pairs
-            // on both sides; only then is the triple looked at.
-            if (j > 1 && pair != 0 && lastPair != 0) {
+            if (j > 1 && triplesAt(pair, lastPair)) {
                 sum += tripleAdjustment(static_cast<unsigned char>(beforePrev),
                                         static_cast<unsigned char>(prev), c);
             }

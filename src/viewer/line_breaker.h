@@ -7,12 +7,15 @@
 // the kerning of each pair of neighbours, so the width of every prefix
 // follows from one table of 256 advances and one of 256 x 256 pair
 // adjustments, each measured once, when first met, and the break is found
-// in one pass over the line. Three letters that a font joins into one glyph
-// ("ffi") adjust both pairs they hold; where two adjusted pairs meet, the
-// triple is measured too and its own adjustment kept. Before it trusts
-// these tables, a LineBreaker checks them against whole texts (every
-// character after every other, ligatures, kerned pairs, Polish letters); a
-// font that fails is measured for real, and since a prefix never gets
+// in one pass over the line. A font may also join three letters into one
+// glyph ("ffi") a 64th of a pixel off the sum of its pairs; a triple next to
+// an adjusted pair ("ff" is) is measured too and its own adjustment kept.
+// Before it trusts these sums, a LineBreaker checks them against whole
+// texts (every character after every other, ligatures, kerned pairs,
+// Polish letters). A font that fails is checked again with every triple
+// measured, which costs one measurement for each different triple of the
+// note; a font that fails that too (its shaping reaches over more than
+// three characters) is measured for real, and since a prefix never gets
 // narrower as it grows, the shortest one that is too wide is then found by
 // doubling and bisection, about 2 log L measurements a line.
 #pragma once
@@ -49,13 +52,21 @@ private:
     std::optional<size_t> firstTooWideMeasured(std::string_view rest, float width);
     bool tooWide(double measured, float width) const;
     double advance(unsigned char c);
-    double pairAdjustment(unsigned char a, unsigned char b);
+    float pairAdjustment(unsigned char a, unsigned char b);
     double tripleAdjustment(unsigned char a, unsigned char b, unsigned char c);
     /// The width of `text` from the tables, before any rounding.
     double summedWidth(std::string_view text);
 
     PageFont font_;
-    std::optional<bool> summed_;
+    /// How widths are summed: pairs, and the triples next to adjusted
+    /// pairs or all triples; or not at all.
+    enum class Sums { Unchecked, KernedTriples, AllTriples, None };
+    bool probesAgree();
+    bool triplesAt(float pair, float lastPair) const {
+        return sums_ == Sums::AllTriples || pair != 0 || lastPair != 0;
+    }
+
+    Sums sums_ = Sums::Unchecked;
     // Not yet measured: NaN.
     std::array<double, 256> advances_;
     std::vector<float> pairs_;

@@ -60,9 +60,15 @@ double ligatures(std::string_view text) {
     return kerned(text) + ffi + joined(text, "ff", 2) + joined(text, "fi", 1.5);
 }
 
-/// Only "ffi" joined: its pairs are plain, so no table sees the triple.
+/// Only "ffi" joined: its pairs are plain, so only measuring every triple
+/// finds it.
 double lonelyLigature(std::string_view text) {
     return kerned(text) + joined(text, "ffi", 3);
+}
+
+/// "offi" joined: no table of pairs and triples describes four letters.
+double fourLetterLigature(std::string_view text) {
+    return kerned(text) + joined(text, "offi", 3);
 }
 
 MeasureText roundedToPixels(MeasureText measure) {
@@ -110,7 +116,8 @@ TEST(LineBreaker, GivesTheLinesOfThePlainRule) {
     } fonts[] = {
         {"widths that add up", kerned, true},
         {"ligatures of two and three letters", ligatures, true},
-        {"a ligature of three letters alone", lonelyLigature, false},
+        {"a ligature of three letters alone", lonelyLigature, true},
+        {"a ligature of four letters", fourLetterLigature, false},
     };
     for (const auto &font : fonts) {
         for (bool whole : {false, true}) {
@@ -138,7 +145,7 @@ TEST(LineBreaker, AHalfPixelRoundsUpAsFontMetricsDo) {
     EXPECT_EQ(LineBreaker(exact).lineLength("aaaa", 14.9f), 2u);
 }
 
-TEST(LineBreaker, SummedWidthsMeasureEachCharacterAndPairOnce) {
+TEST(LineBreaker, SummedWidthsMeasureEachCharacterPairAndTripleOnce) {
     std::map<Text, int> measured;
     const PageFont font{[&measured](std::string_view text) {
                             ++measured[Text(text)];
@@ -157,8 +164,8 @@ TEST(LineBreaker, SummedWidthsMeasureEachCharacterAndPairOnce) {
     // Whole texts are measured only to check the tables once.
     size_t whole = 0;
     for (const auto &entry : measured)
-        whole += entry.first.size() > 2 ? 1 : 0;
-    EXPECT_LE(whole, 6u);
+        whole += entry.first.size() > 3 ? 1 : 0;
+    EXPECT_LE(whole, 5u);
 
     // Another note in the same font, of pairs already met, measures nothing.
     const size_t before = measured.size();
@@ -171,7 +178,7 @@ TEST(LineBreaker, WidthsThatDoNotAddUpAreBisected) {
     int calls = 0;
     const PageFont font{[&calls](std::string_view text) {
                             ++calls;
-                            return lonelyLigature(text);
+                            return fourLetterLigature(text);
                         },
                         false, "l"};
     LineBreaker breaker(font);

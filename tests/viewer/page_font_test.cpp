@@ -47,8 +47,12 @@ const float kWidths[] = {14, 57.5f, 121, 240.25f, 433, 800};
 
 TEST(PageFont, KeptLinesAreThoseOfThePlainRuleInRealFonts) {
     const QFont fonts[] = {
-        fontOf("MS Sans Serif", 18),   // the page's own font
-        fontOf("MS Sans Serif", 9.75), // joins "ffi" a 64th narrower than its pairs
+        // The page's fonts as designed and by default, and sizes at which
+        // "ffi" is a 64th of a pixel off its pairs.
+        fontOf("MS Sans Serif", 18),
+        fontOf("Ms Sans Serif", 14),
+        fontOf("MS Sans Serif", 9.75),
+        fontOf("MS Sans Serif", 23.25),
         fontOf("Times New Roman", 15, false, true),
         fontOf("Courier New", 12, true),
         fontOf("Arial", 27.5),
