@@ -10,6 +10,7 @@
 #include "texttools/find_replace.h"
 #include "texttools/line_tools.h"
 #include "texttools/repair.h"
+#include "texttools/repair_auto.h"
 #include "texttools/win1250.h"
 #include "ui/qt_clock.h"
 
@@ -89,6 +90,11 @@ constexpr Tool kTools[] = {
      [](std::string_view t, Operands) { return counted(repairUtf7(t), " strings converted"); }},
     {"repair", "utf8", "", 0, "Polish letters written in UTF-8 but read as Windows-1250",
      [](std::string_view t, Operands) { return counted(repairUtf8(t), " characters converted"); }},
+    {"repair", "auto", "", 0, "the garbling, whichever it is, found out and undone",
+     [](std::string_view t, Operands) {
+         AutoRepair r = RepairAuto(t);
+         return Outcome{std::move(r.text), describeRepair(r.undone) + "\n"};
+     }},
     {"lines", "trim", "", 0, "every line without leading and trailing spaces",
      [](std::string_view t, Operands) { return silent(trimLines(t)); }},
     {"lines", "strip", "", 0, "every line without its leading \">\" quote marks",

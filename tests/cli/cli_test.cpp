@@ -87,6 +87,13 @@ TEST(CliTest, RawEveryCommand) {
         {{"--raw", "repair", "utf8"}, "\xC4\x87!", "\xE6!", "1 characters converted\n"},
         {{"--raw", "repair", "utf8"}, "", "", "0 characters converted\n"},
         {{"--raw", "repair", "utf7"}, "", "", "0 strings converted\n"},
+        // The automatic repair says what it undid, or that there was nothing.
+        {{"--raw", "repair", "auto"},
+         "\xC5\xBC\xC3\xB3\xC5\x82w",
+         "\xBF\xF3\xB3w",
+         "UTF-8 read as Windows-1250: 3 characters\n"},
+        {{"--raw", "repair", "auto"}, "\xBF\xF3\xB3w", "\xBF\xF3\xB3w", "nothing to repair\n"},
+        {{"--raw", "repair", "auto"}, "", "", "nothing to repair\n"},
         // The line tools.
         {{"--raw", "lines", "trim"}, "  a  \r\n b", "a\r\nb\r\n", ""},
         {{"--raw", "lines", "trim"}, "", "\r\n", ""},
@@ -162,6 +169,7 @@ TEST(CliTest, Utf8EveryCommand) {
         {{"convert", "lcase"}, kZakolcaUpper, kZakolcaLower, ""},
         {{"repair", "entities"}, "&#261;", kAOgonek, "1 characters converted\n"},
         {{"repair", "utf7"}, "+AQU-", kAOgonek, "1 strings converted\n"},
+        {{"repair", "auto"}, "&#261;", kAOgonek, "numeric entities: 1 characters\n"},
         // "Ä‡": the UTF-8 bytes of ć shown as Windows-1250.
         {{"repair", "utf8"}, "\xC3\x84\xE2\x80\xA1", kCAcute, "1 characters converted\n"},
         {{"lines", "trim"}, "  " + kAOgonek + "  ", kAOgonek + "\r\n", ""},
@@ -281,7 +289,7 @@ TEST(CliTest, UsageErrors) {
         {{"--bogus", "convert", "ucase"}, "unknown option '--bogus'"},
         {{"-"}, "unknown option '-'"},
         {{"convert"}, "'convert' needs one of win-iso|iso-win|fix-aa|lcase|ucase"},
-        {{"repair"}, "'repair' needs one of entities|utf7|utf8"},
+        {{"repair"}, "'repair' needs one of entities|utf7|utf8|auto"},
         {{"lines"}, "'lines' needs one of trim|strip|parg|1313"},
         {{"convert", "upper"}, "unknown subcommand 'upper' of 'convert'"},
         {{"lines", "1414"}, "unknown subcommand '1414' of 'lines'"},
