@@ -88,6 +88,9 @@ QString FrmMain::CutFileName(const QString &X) {
 }
 
 void FrmMain::lstF_Click() {
+    // Choosing a collection, by the user or by program, ends an edit as
+    // leaving the edit box does, before another note takes its place.
+    txtA_LostFocus();
     const QList<QListWidgetItem *> selected = lstF->selectedItems();
     if (selected.isEmpty())
         return;
@@ -134,6 +137,8 @@ bool FrmMain::readIndexIntoList() {
 }
 
 void FrmMain::replaceStore(std::unique_ptr<NoteStore> store) {
+    // The titles go: an edit still open would be filed under another.
+    txtA_LostFocus();
     suppressListClick_ = true;
     model_->beginChange();
     store_ = std::move(store);
@@ -197,6 +202,9 @@ int FrmMain::followChangesElsewhere(int pos) {
 void FrmMain::lstN_Click() {
     if (suppressListClick_)
         return;
+    // A selection by program (Search, Dir) ends an edit as a click on the
+    // list does, so that the edit log files it under the note edited.
+    txtA_LostFocus();
     // The title belongs to the list as it was read; after another program
     // packed or rewrote the files, its offset would read another note's
     // bytes under this title.
@@ -224,6 +232,7 @@ void FrmMain::lstN_Click() {
 }
 
 void FrmMain::mnuToolsRefresh_Click() {
+    txtA_LostFocus();
     ShowFileList();
 }
 

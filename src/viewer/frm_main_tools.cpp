@@ -31,6 +31,9 @@ void FrmMain::mnuSearch_Click() {
     lastSearch_ = answer;
     if (store_->index().empty())
         return;
+    // The search may show another note: an edit still open would be filed
+    // under that note's title.
+    txtA_LostFocus();
 
     // The page is cleared and says what is searched for while the bodies
     // are read; the next PaintAll takes it away.

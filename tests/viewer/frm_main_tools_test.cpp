@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 
 namespace velmora::test {
 namespace {
@@ -149,6 +150,82 @@ TEST_F(ToolsTest, LeavingTheEditBoxKeepsTheTextWithoutLogging) {
     EXPECT_EQ(w().noteText(), "new first");
     EXPECT_EQ(printed(), (std::vector<Text>{"new first"}));
     EXPECT_EQ(editLog(), "");
+}
+
+TEST_F(ToolsTest, ASearchWhileEditingFilesTheEditUnderTheEditedNote) {
+    startWith(kNotes);
+    w().mnuToolsEdit->trigger();
+    typeInEditBox("edited ");
+    // The search selects "b"; the box is closed first, as leaving it does:
+    // its text was "a"'s, and nothing is logged.
+    search("key", "");
+    ASSERT_EQ(w().selectedNote(), 1);
+    EXPECT_FALSE(w().editing());
+    EXPECT_FALSE(w().vsbA->isHidden());
+    EXPECT_EQ(w().noteText(), "has the KEY");
+    EXPECT_EQ(printed(), (std::vector<Text>{"has the KEY"}));
+    EXPECT_EQ(editLog(), "");
+
+    // An edit of "b" now carries b's title and b's text.
+    w().mnuToolsEdit->trigger();
+    EXPECT_EQ(w().txtA->text(), "has the KEY");
+    typeInEditBox("still ");
+    w().mnuToolsEdit->trigger();
+    EXPECT_EQ(editLog(),
+              "====== Demo ==== " + kStamp + " ======\r\n=== => b\r\nstill has the KEY\r\n");
+    dialogs.expectInput("Output File Name?", "one.txt", folder.file("Demo.txt"),
+                        Text("Writing File"));
+    w().mnuToolsSaveThis->trigger();
+    EXPECT_EQ(readFile(folder.file("one.txt")), "====== Demo ==== " + kStamp +
+                                                    " ======\r\n=== => b\r\nstill has the KEY"
+                                                    "\r\n\r\n");
+}
+
+TEST_F(ToolsTest, EverySelectionByProgramClosesTheEditBoxFirst) {
+    fs::create_directory(folder.file("other"));
+    writeCollection(folder.file("other/Other"), {{"x", "another folder's note"}});
+    writeFile(folder.file("other/QO"), "");
+    const struct {
+        const char *what;
+        std::function<void()> command;
+        Text shown;
+    } cases[] = {
+        {"Search selecting another note", [this] { search("last", ""); }, "last note"},
+        {"Search finding only the note on display",
+         [this] {
+             dialogs.expectInput(kPrompt, "first");
+             w().mnuSearch->trigger();
+         },
+         "edited first"},
+        {"Refresh", [this] { w().mnuToolsRefresh->trigger(); }, "edited first"},
+        {"Dir, opening another collection",
+         [this] {
+             dialogs.expectInput("New directory ?", folder.file("other"));
+             w().mnuToolsChangeDir->trigger();
+         },
+         "another folder's note"},
+        {"the note list selected by program",
+         [this] {
+             w().lstN->selectionModel()->setCurrentIndex(w().lstN->model()->index(2, 0),
+                                                         QItemSelectionModel::ClearAndSelect);
+         },
+         "\xB9"
+         "b and more"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedCurrentFolder back(folder.path());
+        startWith(kNotes);
+        w().mnuToolsEdit->trigger();
+        typeInEditBox("edited ");
+        c.command();
+        EXPECT_FALSE(w().editing());
+        EXPECT_FALSE(w().vsbA->isHidden());
+        EXPECT_EQ(w().noteText(), c.shown);
+        EXPECT_TRUE(dialogs.done());
+    }
+    EXPECT_EQ(editLog(), "");
+    EXPECT_EQ(readFile(folder.file("other/QO")), "");
 }
 
 TEST_F(ToolsTest, AnEditLogThatCannotBeWrittenIsReportedAndTheEditStands) {
