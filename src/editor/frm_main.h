@@ -142,7 +142,7 @@ public:
     QMenu *mnuConvert;
     QAction *mnuConvertWI, *mnuConvertIW, *mnuConvertFixAa;
     QMenu *mnuKrzaczki;
-    QAction *mnuKrzaczkiUni, *mnuKrzaczkiUtf7, *mnuKrzaczkiUtf8;
+    QAction *mnuKrzaczkiUni, *mnuKrzaczkiUtf7, *mnuKrzaczkiUtf8, *mnuKrzaczkiAuto;
     QAction *mnuConvert1313, *mnuConvertLcase, *mnuConvertUcase, *mnuReplace;
 
     // The Save menu, popped up by a right click on cmdSaveAs.
@@ -208,6 +208,7 @@ private:
     void runWithWait(Text (*tool)(std::string_view));
     void ConvertCase(int N);
     void mnuConvert1313_Click();
+    void mnuKrzaczkiAuto_Click();
     void mnuReplace_Click();
     void cmdFind_Click();
     void cmdCh_Click();

@@ -6,6 +6,7 @@
 #include "texttools/code_pages.h"
 #include "texttools/line_tools.h"
 #include "texttools/repair.h"
+#include "texttools/repair_auto.h"
 #include "ui/note_text_area.h"
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"
@@ -36,6 +37,7 @@ void FrmMain::createConvertMenu() {
     mnuKrzaczkiUni = item(mnuKrzaczki, "mnuKrzaczkiUni", "UniCode &&#261;");
     mnuKrzaczkiUtf7 = item(mnuKrzaczki, "mnuKrzaczkiUtf7", "utf-7 +AOU-");
     mnuKrzaczkiUtf8 = item(mnuKrzaczki, "mnuKrzaczkiUtf8", ui::toQString("utf-8 \xC4\x87"));
+    mnuKrzaczkiAuto = item(mnuKrzaczki, "mnuKrzaczkiAuto", "&auto");
     mnuConvert1313 = item(mnuConvert, "mnuConvert1313", "13 13");
     mnuConvertLcase = item(mnuConvert, "mnuConvertLcase", "Lcase");
     mnuConvertUcase = item(mnuConvert, "mnuConvertUcase", "Ucase");
@@ -55,6 +57,7 @@ void FrmMain::createConvertMenu() {
     connect(mnuKrzaczkiUtf7, &QAction::triggered, this, convert(repairUtf7, " strings converted"));
     connect(mnuKrzaczkiUtf8, &QAction::triggered, this,
             convert(repairUtf8, " characters converted"));
+    connect(mnuKrzaczkiAuto, &QAction::triggered, this, &FrmMain::mnuKrzaczkiAuto_Click);
     connect(mnuConvert1313, &QAction::triggered, this, &FrmMain::mnuConvert1313_Click);
     connect(mnuConvertLcase, &QAction::triggered, this, [this] { ConvertCase(0); });
     connect(mnuConvertUcase, &QAction::triggered, this, [this] { ConvertCase(1); });
@@ -93,6 +96,30 @@ void FrmMain::ConvertCase(int N) {
                                                 static_cast<size_t>(length)));
     area->setSelection(start, length);
     area->setFocus();
+}
+
+// The automatic repair works on the selection, or on the whole text when
+// nothing is selected, and writes back only what it changed, as one edit.
+void FrmMain::mnuKrzaczkiAuto_Click() {
+    ui::NoteTextArea *area = activeTextArea();
+    const Text text = area->text();
+    const auto start = static_cast<size_t>(area->selectionStart());
+    const auto length = static_cast<size_t>(area->selectionLength());
+    const std::string_view part =
+        length > 0 ? std::string_view(text).substr(start, length) : std::string_view(text);
+    const AutoRepair repair = RepairAuto(part);
+    if (!repair.undone.empty()) {
+        if (length > 0) {
+            area->replaceAllAsEdit(text.substr(0, start) + repair.text +
+                                   text.substr(start + length));
+            area->setSelection(static_cast<int64_t>(start),
+                               static_cast<int64_t>(repair.text.size()));
+        } else {
+            area->replaceAllAsEdit(repair.text);
+        }
+    }
+    area->setFocus();
+    dialogs_.message(describeRepair(repair.undone), MessageIcon::Information);
 }
 
 void FrmMain::mnuConvert1313_Click() {

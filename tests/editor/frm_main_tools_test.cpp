@@ -29,7 +29,7 @@ TEST_F(ToolsTest, ConvertMenuHoldsItsItemsInOrderWithTheirCaptions) {
     for (QAction *action : w().mnuKrzaczki->actions())
         repairs << action->text();
     EXPECT_EQ(repairs, QStringList({"UniCode &&#261;", "utf-7 +AOU-",
-                                    QString::fromUtf8("utf-8 \xC3\x84\xE2\x80\xA1")}));
+                                    QString::fromUtf8("utf-8 \xC3\x84\xE2\x80\xA1"), "&auto"}));
     // "&&" is the menu's escape for one ampersand.
     EXPECT_EQ(QAction("UniCode &&#261;").iconText(), "UniCode &#261;");
 }
@@ -81,6 +81,36 @@ TEST_F(ToolsTest, RepairsReportTheirCounts) {
     setText("");
     dialogs.expectMessage("0 characters converted");
     w().mnuKrzaczkiUtf8->trigger();
+}
+
+TEST_F(ToolsTest, AutoRepairWorksOnTheSelectionOrTheWholeTextAsOneEdit) {
+    // "żółw" in UTF-8 read as Windows-1250, after clean text.
+    setText("czysty \xC5\xBC\xC3\xB3\xC5\x82w");
+    dialogs.expectMessage("UTF-8 read as Windows-1250: 3 characters", MessageIcon::Information,
+                          MessageButtons::Ok, DialogAnswer::Ok);
+    w().mnuKrzaczkiAuto->trigger();
+    EXPECT_EQ(shownText(), "czysty \xBF\xF3\xB3w");
+    EXPECT_TRUE(w().textChanged());
+    EXPECT_EQ(w().focusWidget(), area());
+    area()->undo();
+    EXPECT_EQ(shownText(), "czysty \xC5\xBC\xC3\xB3\xC5\x82w");
+
+    // Only the selection: the entity after it stays, and the repaired
+    // characters stay selected.
+    setText("x &#261; i &#261;");
+    area()->setSelection(2, 6);
+    dialogs.expectMessage("numeric entities: 1 characters");
+    w().mnuKrzaczkiAuto->trigger();
+    EXPECT_EQ(shownText(), "x \xB9 i &#261;");
+    EXPECT_EQ(area()->selectionStart(), 2);
+    EXPECT_EQ(area()->selectionLength(), 1);
+
+    setText("\xBF\xF3\xB3w \x84"
+            "cytat\x94");
+    dialogs.expectMessage("nothing to repair");
+    w().mnuKrzaczkiAuto->trigger();
+    EXPECT_EQ(shownText(), "\xBF\xF3\xB3w \x84"
+                           "cytat\x94");
 }
 
 TEST_F(ToolsTest, ThirteenThirteenShowsItsMessageWithTheInnerQuotes) {
