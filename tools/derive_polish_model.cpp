@@ -4,10 +4,13 @@
 // Usage: derive_polish_model [FORTUNES-FOLDER] > src/texttools/polish_model_counts.inc
 //
 // It reads the prose of the training half of the fortunes-pl files (see
-// polish_corpus.h),
-// so that the other half stays unseen for measuring the repair. It is run by
-// hand when the alphabet of polish_symbols.h changes; the build and the tests
-// use the table that is checked in.
+// polish_corpus.h), so that the other half stays unseen for measuring the
+// repair. It is run by hand when the alphabet of polish_symbols.h changes:
+//
+//   cmake --build build --target derive_polish_model
+//   build/bin/derive_polish_model > src/texttools/polish_model_counts.inc
+//
+// The build and the tests use the table that is checked in.
 #include "base/file_util.h"
 #include "texttools/polish_corpus.h"
 #include "texttools/polish_symbols.h"

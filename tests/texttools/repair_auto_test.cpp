@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace velmora {
@@ -109,6 +111,26 @@ TEST(RepairAuto, RepairsTheGarbledPartOfATextOnly) {
                       w("\r\n> ") + garbleEntities(w("Będę o ósmej."));
     EXPECT_EQ(win1250ToUtf8(RepairAuto(mail).text),
               "Dzięki, odpowiem jutro.\r\n> Czy możesz przyjść?\r\n> Będę o ósmej.");
+}
+
+TEST(RepairAuto, ChangesTheTextExactlyWhenItSaysItUndidSomething) {
+    // Random bytes, mostly pieces of garblings: "&#", "+", UTF-8 leads and
+    // trails, Polish letters and ASCII.
+    const Text pieces[] = {"&#",   "+",    ";", "-", "\xC4", "\xC5", "\x85", "\x9B", "\xE2\x80",
+                           "\xB9", "\xBF", "a", " ", "1",    "A",    "\r\n", "\x81", "\x00"};
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    for (int round = 0; round < 3000; ++round) {
+        Text text;
+        const uint32_t length = next() % 40;
+        for (uint32_t i = 0; i < length; ++i)
+            text += next() % 3 == 0 ? Text(1, static_cast<char>(next() & 0xFF))
+                                    : pieces[next() % std::size(pieces)];
+        const AutoRepair r = RepairAuto(text);
+        ASSERT_EQ(r.undone.empty(), r.text == text) << describeRepair(r.undone);
+        for (const RepairStep &step : r.undone)
+            EXPECT_GT(step.count, 0);
+    }
 }
 
 TEST(RepairAuto, DescribesWhatItUndid) {
