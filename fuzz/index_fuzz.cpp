@@ -146,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::vector<ShownNote> packed;
         InputFile bodyFile(store.txbPath());
         for (int pos = 0; pos < notes.count(); ++pos)
-            packed.push_back({notes.titleAt(pos), store.GetOneText(bodyFile, pos)});
+            packed.push_back({Text(notes.titleAt(pos)), store.GetOneText(bodyFile, pos)});
         check(packed == shown, "Pack changed the notes");
         check(notes.usedBytes() == store.bodyFileSize(), "Pack left unused bytes");
         // Nothing but the pair and the lock file that every opening shares.

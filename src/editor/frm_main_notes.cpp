@@ -177,8 +177,9 @@ void FrmMain::cmdDelete_Click() {
         dialogs_.message("No item selected for deletion");
         return;
     }
-    if (dialogs_.message("Delete " + store_->index().titleAt(pos) + " ?", MessageIcon::Question,
-                         MessageButtons::OkCancel, DialogAnswer::Cancel) != DialogAnswer::Ok)
+    if (dialogs_.message("Delete " + Text(store_->index().titleAt(pos)) + " ?",
+                         MessageIcon::Question, MessageButtons::OkCancel,
+                         DialogAnswer::Cancel) != DialogAnswer::Ok)
         return;
     if (!changeStore([&] { store_->remove(pos); })) {
         selectQuietly(currentIndex_);

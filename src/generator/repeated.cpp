@@ -265,7 +265,7 @@ Text Generator::GetRepVariable(std::string_view RX) {
     };
     for (int pos = TitleSearch(index, args.stem, firstSearch); pos >= 0;
          pos = TitleSearch(index, args.stem, pos + 1)) {
-        const Text &title = index.titleAt(pos);
+        const Text title(index.titleAt(pos));
         paramValues.clear();
         paramValues.push_back(title.substr(std::min(args.stem.size(), title.size())));
         cutParameters(store_.GetOneText(body, pos), args, paramValues);

@@ -31,15 +31,15 @@ int BodyReader::position() const {
     return positionOf(next_);
 }
 
-const IndexEntry &BodyReader::entryOf(int step) const {
-    return store_.index().entryAt(positionOf(step));
+BodyPlace BodyReader::entryOf(int step) const {
+    return store_.index().bodyAt(positionOf(step));
 }
 
 BodyReader::Run BodyReader::planRun(int step) const {
     Run run{step, step + 1, false, 0, 0};
     if (step < aloneUntil_)
         return run;
-    const IndexEntry &first = entryOf(step);
+    const BodyPlace first = entryOf(step);
     if (!body_.holds(first.offset, first.length) || first.length > kReadChunk)
         return run;
     // Gather the bodies that follow in the file, in the order they are
@@ -47,7 +47,7 @@ BodyReader::Run BodyReader::planRun(int step) const {
     // at most kMaxGap unused bytes, all inside one buffer.
     int64_t end = first.offset + first.length;
     while (run.end < count_) {
-        const IndexEntry &e = entryOf(run.end);
+        const BodyPlace e = entryOf(run.end);
         if (!body_.holds(e.offset, e.length) || e.offset < end || e.offset - end > kMaxGap ||
             e.offset + e.length - first.offset > kReadChunk)
             break;
@@ -146,7 +146,7 @@ std::string_view BodyReader::next() {
     assert(pieceDone_ == 0 && "a body is half handed out in pieces");
     if (next_ >= runEnd_)
         startRun();
-    const IndexEntry &e = entryOf(next_);
+    const BodyPlace e = entryOf(next_);
     ++next_; // a failure below leaves the reader after this note
     if (inRun_)
         return {buffer_.get() + (e.offset - runOffset_), static_cast<size_t>(e.length)};
@@ -157,7 +157,7 @@ std::string_view BodyReader::nextPiece(bool *last) {
     assert(!atEnd() && "no note left");
     if (pieceDone_ == 0 && next_ >= runEnd_)
         startRun();
-    const IndexEntry &e = entryOf(next_);
+    const BodyPlace e = entryOf(next_);
     if (inRun_ || e.length <= kReadChunk) {
         *last = true;
         return next();

@@ -86,7 +86,7 @@ private:
     };
 
     int positionOf(int step) const;
-    const IndexEntry &entryOf(int step) const;
+    BodyPlace entryOf(int step) const;
     Run planRun(int step) const;
     /// Plans the read for the note at next_ and, for several bodies, makes
     /// it or takes it from the read ahead.

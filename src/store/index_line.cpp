@@ -27,7 +27,7 @@ int64_t fieldNumber(std::string_view field) {
 
 } // namespace
 
-std::optional<IndexEntry> parseIndexLine(std::string_view line) {
+std::optional<IndexLineView> splitIndexLine(std::string_view line) {
     const size_t first = line.find(' ');
     if (first == std::string_view::npos)
         return std::nullopt;
@@ -35,8 +35,15 @@ std::optional<IndexEntry> parseIndexLine(std::string_view line) {
     const size_t second = rest.find(' ');
     if (second == std::string_view::npos)
         return std::nullopt;
-    return IndexEntry{fieldNumber(line.substr(0, first)), fieldNumber(rest.substr(0, second)),
-                      Text(rest.substr(second + 1))};
+    return IndexLineView{fieldNumber(line.substr(0, first)), fieldNumber(rest.substr(0, second)),
+                         rest.substr(second + 1)};
+}
+
+std::optional<IndexEntry> parseIndexLine(std::string_view line) {
+    const std::optional<IndexLineView> view = splitIndexLine(line);
+    if (!view)
+        return std::nullopt;
+    return IndexEntry{view->offset, view->length, Text(view->title)};
 }
 
 Text formatIndexLine(const IndexEntry &entry) {
@@ -46,19 +53,23 @@ Text formatIndexLine(const IndexEntry &entry) {
 }
 
 void formatIndexLineInto(Text &out, const IndexEntry &entry) {
+    formatIndexLineInto(out, entry.offset, entry.length, entry.title);
+}
+
+void formatIndexLineInto(Text &out, int64_t offset, int64_t length, std::string_view title) {
     char number[24];
     auto appendNumber = [&](int64_t value) {
         const auto end = std::to_chars(number, number + sizeof number, value).ptr;
         out.append(number, static_cast<size_t>(end - number));
     };
-    appendNumber(entry.offset);
+    appendNumber(offset);
     // The length is a number field with a blank behind it. A negative length
     // (only ever read from a damaged index) also keeps the blank in front, so
     // that its line still reads back as the same entry after a rewrite.
     out += ' ';
-    appendNumber(entry.length);
+    appendNumber(length);
     out += ' ';
-    out += entry.title;
+    out += title;
     out += kCrLf;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/failure.h"
 #include "store/body_reader.h"
+#include "store/index_file.h"
 #include "store/progress_pacer.h"
 
 #include <algorithm>
@@ -18,18 +19,6 @@ constexpr int64_t kPackChunk = int64_t{1} << 20;
 // most packs; short enough that a user who waits knows something is wrong.
 constexpr std::chrono::milliseconds kDefaultLockPatience{5000};
 std::chrono::milliseconds lockPatienceNow = kDefaultLockPatience;
-
-std::vector<IndexEntry> readIndexFile(const std::string &path) {
-    const Text data = readWholeFile(path);
-    const std::vector<std::string_view> lines = splitLines(data);
-    std::vector<IndexEntry> entries;
-    entries.reserve(lines.size());
-    for (std::string_view line : lines) {
-        if (std::optional<IndexEntry> entry = parseIndexLine(line))
-            entries.push_back(std::move(*entry));
-    }
-    return entries;
-}
 
 Text indexText(const std::vector<IndexEntry> &entries) {
     size_t size = 0;
@@ -67,9 +56,10 @@ void renameInto(const std::string &from, const std::string &to) {
 /// before its body was swapped in, and its packed body was removed) means
 /// the body file is not the packed one, and installing that index would
 /// point every title at another note's bytes.
-bool describesPackedBody(const std::vector<IndexEntry> &entries, int64_t bodySize) {
+bool describesPackedBody(const NoteIndex &entries, int64_t bodySize) {
     int64_t end = 0;
-    for (const IndexEntry &e : entries) {
+    for (int pos = 0; pos < entries.count(); ++pos) {
+        const BodyPlace e = entries.bodyAt(pos);
         if (e.offset < 0 || e.length < 0 || e.offset > bodySize || e.length > bodySize - e.offset)
             return false;
         end = std::max(end, e.offset + e.length);
@@ -79,10 +69,11 @@ bool describesPackedBody(const std::vector<IndexEntry> &entries, int64_t bodySiz
 
 /// The packed index of a half-done pack when it describes the body file,
 /// else nothing.
-std::optional<std::vector<IndexEntry>> validPackedIndex(const NoteStore &store) {
+std::optional<NoteIndex> validPackedIndex(const NoteStore &store) {
     if (!packHalfDone(store))
         return std::nullopt;
-    std::vector<IndexEntry> entries = readIndexFile(store.packedIndexPath());
+    NoteIndex entries;
+    loadIndexFile(store.packedIndexPath(), entries);
     if (!describesPackedBody(entries, fileSizeOf(store.txbPath())))
         return std::nullopt;
     return entries;
@@ -261,10 +252,10 @@ int NoteStore::findAgain(const std::optional<NoteMark> &mark) const {
     int byTitle = -1;
     int sameTitle = 0;
     for (int pos = 0; pos < index_.count(); ++pos) {
-        const IndexEntry &entry = index_.entryAt(pos);
-        if (entry.title != before.title)
+        if (index_.titleAt(pos) != before.title)
             continue;
-        if (entry.offset == before.offset && entry.length == before.length)
+        const BodyPlace body = index_.bodyAt(pos);
+        if (body.offset == before.offset && body.length == before.length)
             return pos;
         byTitle = pos;
         ++sameTitle;
@@ -322,10 +313,10 @@ void NoteStore::loadIndexLocked() {
     // Between the two renames of a pack (after a crash, or a failure that
     // no change has repaired yet) the packed index is the one that matches
     // the body file, so the list follows it.
-    if (std::optional<std::vector<IndexEntry>> packed = validPackedIndex(*this))
-        index_.addAll(std::move(*packed));
+    if (std::optional<NoteIndex> packed = validPackedIndex(*this))
+        index_ = std::move(*packed);
     else
-        index_.addAll(readIndexFile(indPath_));
+        loadIndexFile(indPath_, index_);
 }
 
 int NoteStore::ThisNoteAddToIndex(IndexEntry entry) {
@@ -333,8 +324,8 @@ int NoteStore::ThisNoteAddToIndex(IndexEntry entry) {
 }
 
 Text NoteStore::GetOneText(InputFile &body, int pos) const {
-    const IndexEntry &entry = index_.entryAt(pos);
-    return body.readAt(entry.offset, entry.length);
+    const BodyPlace place = index_.bodyAt(pos);
+    return body.readAt(place.offset, place.length);
 }
 
 IndexEntry NoteStore::ThisNoteSave(std::string_view text, Text title) {
@@ -345,7 +336,7 @@ IndexEntry NoteStore::ThisNoteSave(std::string_view text, Text title) {
 }
 
 void NoteStore::RewriteIndex() {
-    replaceFileSafely(indPath_, indexText(index_.entriesInListOrder()));
+    replaceFileSafely(indPath_, index_.linesInListOrder());
 }
 
 void NoteStore::appendIndexLine(const IndexEntry &entry) {
@@ -368,7 +359,7 @@ int NoteStore::saveInPlace(int pos, std::string_view text) {
     return changing([&] {
         const int at = positionNow(pos, mark);
         const int n = index_.entryNumberAt(at);
-        const IndexEntry saved = ThisNoteSave(text, index_.titleAt(at));
+        const IndexEntry saved = ThisNoteSave(text, Text(index_.titleAt(at)));
         index_.setBody(n, saved.offset, saved.length);
         RewriteIndex();
         recordStamps();
@@ -433,7 +424,7 @@ void NoteStore::Pack(PackStop stop, Progress &progress) {
             buffer.reserve(static_cast<size_t>(kPackChunk) * 2);
             int64_t running = 0;
             while (!reader.atEnd()) {
-                const IndexEntry &entry = index_.entryAt(reader.position());
+                IndexEntry entry = index_.entryAt(reader.position());
                 bool last = false;
                 do {
                     buffer += reader.nextPiece(&last);
@@ -443,7 +434,7 @@ void NoteStore::Pack(PackStop stop, Progress &progress) {
                         buffer.clear();
                     }
                 } while (!last);
-                packed.push_back({running, entry.length, entry.title});
+                packed.push_back({running, entry.length, std::move(entry.title)});
                 running += entry.length;
                 if (!pacer.passed(reader.done(), entry.length))
                     throw Cancelled{};

@@ -388,7 +388,7 @@ void writeSelfExecutable(const std::string &stubPath, const std::string &outPath
     InputFile body(store.txbPath());
     BodyReader reader(store, body, 0, 0, BodyReader::ReadAhead::InLargeFiles);
     writeRecords(
-        stubPath, outPath, index.count(), [&](int i) -> const Text & { return index.titleAt(i); },
+        stubPath, outPath, index.count(), [&](int i) { return Text(index.titleAt(i)); },
         [&](int) { return reader.next(); }, onCut, current, progress);
 }
 

@@ -15,7 +15,7 @@ namespace {
 std::vector<Text> titles(const NoteIndex &index) {
     std::vector<Text> out;
     for (int pos = 0; pos < index.count(); ++pos)
-        out.push_back(index.titleAt(pos));
+        out.emplace_back(index.titleAt(pos));
     return out;
 }
 
@@ -115,6 +115,122 @@ TEST(NoteIndex, AddAllOfTitlesInOrderWithNewOnesBehindGivesTheOrderOfAddingOneBy
             EXPECT_EQ(together.usedBytes(), oneByOne.usedBytes());
         }
     }
+}
+
+// Titles long enough that the first eight bytes often weigh the same, so
+// that the order is settled by the rest of the title: prefixes of each other,
+// case and Polish letters past the eighth byte, blanks at the end.
+std::vector<IndexEntry> longTitleEntries(std::mt19937 &rng, int n) {
+    static const char *const stems[] = {"Spotkanie",     "spotkanie",    "Spotkani", "Spotkanie z ",
+                                        "\x8Cwi\xEAto ", "\x9Cwi\xEAto", ""};
+    static const char tails[] = {'a', 'A', '\xB9', '\xA5', ' ', '0', 'z', 'Z'};
+    std::vector<IndexEntry> entries;
+    for (int i = 0; i < n; ++i) {
+        Text title = stems[rng() % std::size(stems)];
+        for (int len = static_cast<int>(rng() % 5); len > 0; --len)
+            title += tails[rng() % sizeof tails];
+        entries.push_back({static_cast<int64_t>(i), 1, title});
+    }
+    return entries;
+}
+
+TEST(NoteIndex, AddAllOrdersTitlesThatAgreeInTheirFirstBytesAsAddingOneByOne) {
+    std::mt19937 rng(44);
+    const std::vector<IndexEntry> entries = longTitleEntries(rng, 3000);
+    NoteIndex oneByOne;
+    for (const IndexEntry &e : entries)
+        oneByOne.add(e);
+    NoteIndex together;
+    together.addAll(entries);
+    EXPECT_EQ(numbers(together), numbers(oneByOne));
+    for (int pos = 1; pos < together.count(); ++pos) {
+        const int order = compareTitles(together.titleAt(pos - 1), together.titleAt(pos));
+        ASSERT_TRUE(order < 0 ||
+                    (order == 0 && together.entryNumberAt(pos - 1) < together.entryNumberAt(pos)))
+            << pos;
+    }
+}
+
+TEST(NoteIndex, AppendedEntriesJoinTheListOnlyWhenPlaced) {
+    NoteIndex index;
+    index.add({0, 1, "m"});
+    index.append(1, 2, "a");
+    index.append(3, 4, "z");
+    EXPECT_EQ(index.count(), 1); // numbered, not yet listed
+    EXPECT_EQ(index.entryCount(), 3);
+    EXPECT_EQ(index.usedBytes(), 1);
+    index.placeAppended();
+    EXPECT_EQ(titles(index), (std::vector<Text>{"a", "m", "z"}));
+    EXPECT_EQ(index.usedBytes(), 7);
+
+    // add() places what was appended before it, so numbers keep the order
+    // of adding.
+    index.append(7, 1, "b");
+    EXPECT_EQ(index.add({8, 1, "b"}), 2);
+    EXPECT_EQ(numbers(index), (std::vector<int>{2, 4, 5, 1, 3}));
+}
+
+TEST(NoteIndex, KeepsEveryOffsetLengthAndTitleExactly) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    constexpr int64_t kTerabyte = int64_t{1} << 40;
+    constexpr int64_t k16Mb = int64_t{1} << 24;
+    const std::vector<IndexEntry> entries = {
+        // The usual sizes, and the edges of the compact form of a body.
+        {0, 0, ""},
+        {kTerabyte - 1, k16Mb - 2, "largest compact body"},
+        {kTerabyte, 1, "offset past a terabyte"},
+        {5, k16Mb - 1, "16 MB body"},
+        {5, k16Mb, "longer body"},
+        // A damaged index's numbers.
+        {-1, 3, "negative offset"},
+        {3, -1, "negative length"},
+        {kMax, kMin, "limits"},
+        // Titles of every length form, and every byte.
+        {1, 1, Text(127, 'a')},
+        {1, 1, Text(128, 'b')},
+        {1, 1, Text(20000, 'c')},
+        {1, 1, Text("\0\x01\r\n\xFF", 5)},
+    };
+    NoteIndex index;
+    index.addAll(entries);
+    for (int n = 1; n <= index.entryCount(); ++n)
+        EXPECT_EQ(index.entry(n), entries[static_cast<size_t>(n - 1)]) << n;
+    for (int pos = 0; pos < index.count(); ++pos) {
+        const IndexEntry e = index.entryAt(pos);
+        EXPECT_EQ(index.titleAt(pos), e.title);
+        EXPECT_EQ(index.bodyAt(pos), (BodyPlace{e.offset, e.length}));
+    }
+
+    // A new body may move an entry between the compact form and the other.
+    NoteIndex moving;
+    moving.addAll({{1, 1, "x"}, {2, 2, "y"}});
+    moving.setBody(1, -5, kMax);
+    EXPECT_EQ(moving.entry(1), (IndexEntry{-5, kMax, "x"}));
+    moving.setBody(1, 6, 7);
+    EXPECT_EQ(moving.entry(1), (IndexEntry{6, 7, "x"}));
+    EXPECT_EQ(moving.entry(2), (IndexEntry{2, 2, "y"}));
+    EXPECT_EQ(moving.usedBytes(), 9);
+}
+
+TEST(NoteIndex, SetTitleAtTakesAnotherItemsTitle) {
+    NoteIndex index;
+    index.addAll({{0, 1, "first"}, {1, 1, "second"}});
+    // The view points into the index's own titles, which the new title's
+    // storing may move.
+    index.setTitleAt(0, index.titleAt(1));
+    EXPECT_EQ(titles(index), (std::vector<Text>{"second", "second"}));
+}
+
+TEST(NoteIndex, LinesInListOrderAreTheLinesOfTheEntriesInListOrder) {
+    NoteIndex index;
+    index.addAll({{0, 1, "zebra"}, {1, 2, "apple"}, {-3, 3, "mango"}, {4, 0, ""}});
+    index.removeAt(2); // mango
+    Text expected;
+    for (const IndexEntry &e : index.entriesInListOrder())
+        expected += formatIndexLine(e);
+    EXPECT_EQ(index.linesInListOrder(), expected);
+    EXPECT_EQ(expected, "4 0 \r\n1 2 apple\r\n0 1 zebra\r\n");
 }
 
 TEST(NoteIndex, UsedBytesCountsOnlyListedEntries) {

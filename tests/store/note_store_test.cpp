@@ -16,7 +16,7 @@ using NoteStoreTest = StoreTest;
 std::vector<Text> titlesOf(const NoteStore &store) {
     std::vector<Text> out;
     for (int pos = 0; pos < store.index().count(); ++pos)
-        out.push_back(store.index().titleAt(pos));
+        out.emplace_back(store.index().titleAt(pos));
     return out;
 }
 

@@ -339,12 +339,12 @@ TEST_F(PackTest, AfterPackTheListReadsAsTheNewIndexFile) {
         store.Pack();
         std::vector<Text> listed;
         for (int pos = 0; pos < store.index().count(); ++pos)
-            listed.push_back(store.index().titleAt(pos));
+            listed.emplace_back(store.index().titleAt(pos));
         NoteStore reopened(base);
         reopened.open();
         std::vector<Text> fromFile;
         for (int pos = 0; pos < reopened.index().count(); ++pos)
-            fromFile.push_back(reopened.index().titleAt(pos));
+            fromFile.emplace_back(reopened.index().titleAt(pos));
         EXPECT_EQ(listed, fromFile);
         EXPECT_EQ(readNotes(store), readNotes(reopened));
         EXPECT_EQ(store.index().usedBytes(), reopened.index().usedBytes());

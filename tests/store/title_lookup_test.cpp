@@ -30,7 +30,7 @@ NoteIndex sampleIndex() {
 std::vector<Text> titles(const NoteIndex &index) {
     std::vector<Text> out;
     for (int pos = 0; pos < index.count(); ++pos)
-        out.push_back(index.titleAt(pos));
+        out.emplace_back(index.titleAt(pos));
     return out;
 }
 

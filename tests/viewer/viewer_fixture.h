@@ -69,7 +69,7 @@ protected:
     std::vector<Text> titles() {
         std::vector<Text> out;
         for (int i = 0; i < window->store().index().count(); ++i)
-            out.push_back(window->store().index().titleAt(i));
+            out.emplace_back(window->store().index().titleAt(i));
         return out;
     }
 
