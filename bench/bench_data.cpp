@@ -48,6 +48,14 @@ Text title(Rng &rng) {
     return t;
 }
 
+/// A longer title of two to four words, as in a collection of many notes.
+Text longTitle(Rng &rng) {
+    Text t = titleWord(rng);
+    for (int n = 1 + static_cast<int>(pick(rng, 3)); n > 0; --n)
+        t += ' ' + titleWord(rng);
+    return t;
+}
+
 /// Words of Polish-like running text, lower case. No syllable holds the
 /// letter "\x9F" (z with acute), so no text made of them can hold
 /// kAbsentString.
@@ -220,6 +228,26 @@ void writeIndexCollection(const std::string &base) {
     for (int i = 0; i < kNotes; ++i) {
         const Text t = title(rng);
         const int64_t length = 40 + static_cast<int64_t>(rng() % 400);
+        index << formatIndexLine({offset, length, t});
+        body << std::string_view(pattern).substr(rng() % 100, static_cast<size_t>(length));
+        offset += length;
+    }
+    index.close();
+    body.close();
+}
+
+void writeMillionCollection(const std::string &base) {
+    Rng rng(20261217);
+    Text pattern;
+    for (int i = 0; i < 200; ++i)
+        pattern += static_cast<char>(i % 9 == 8 ? '\r' : i % 9 == 0 ? '\n' : 'a' + i % 26);
+
+    ChunkedFile index(base + ".ind");
+    ChunkedFile body(base + ".txb");
+    int64_t offset = 0;
+    for (int i = 0; i < kMillionNotes; ++i) {
+        const Text t = longTitle(rng);
+        const int64_t length = 10 + static_cast<int64_t>(rng() % 40);
         index << formatIndexLine({offset, length, t});
         body << std::string_view(pattern).substr(rng() % 100, static_cast<size_t>(length));
         offset += length;

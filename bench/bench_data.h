@@ -16,6 +16,9 @@ namespace velmora::bench {
 /// Notes in each collection.
 inline constexpr int kNotes = 100'000;
 
+/// Notes in the collection that opening a large collection is measured on.
+inline constexpr int kMillionNotes = 1'000'000;
+
 /// The string the search cases look for: a Polish pangram in Windows-1250.
 /// The generators never write it (the words they use cannot make it), and
 /// writeTextCollection checks that no body file holds it.
@@ -25,6 +28,11 @@ inline constexpr std::string_view kAbsentString = "za\xBF\xF3\xB3\xE6 g\xEA\x9Cl
 /// Polish-like titles and short bodies of 40 to 439 bytes (an index file of
 /// about 3 MB), written as `base`.ind / `base`.txb in file order.
 void writeIndexCollection(const std::string &base);
+
+/// The collection that opening a large collection is measured on:
+/// kMillionNotes notes with Polish-like titles of about 20 bytes and bodies
+/// of 10 to 49 bytes (an index file of about 30 MB), in file order.
+void writeMillionCollection(const std::string &base);
 
 /// kNotes notes of Polish-like text with CR LF line ends, `bodyBytes` bytes
 /// in all, the bodies in list order (as Pack leaves them). Throws

@@ -3,6 +3,7 @@
 // generates them once.
 //
 //   Index.ind/.txb   100,000 notes, short bodies: opening
+//   Million.ind/.txb 1,000,000 notes, a 30 MB index: opening a large one
 //   Text.ind/.txb    100,000 notes, a 200 MB body file in list order:
 //                    searching, the exports, import
 //   Worn.ind/.txb    a 200 MB body file, half of it unused: pack
@@ -22,7 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Change it whenever a generator changes, so that old files are made anew.
-constexpr const char *kStamp = "velmora bench data 3: 200 MiB text, 200 MiB worn, 50 MiB utf8\n";
+constexpr const char *kStamp =
+    "velmora bench data 4: 200 MiB text, 200 MiB worn, 50 MiB utf8, a million notes\n";
 constexpr int64_t kMiB = int64_t{1} << 20;
 
 bool upToDate(const fs::path &stamp) {
@@ -48,6 +50,7 @@ int main(int argc, char **argv) {
         using namespace velmora::bench;
         std::fprintf(stderr, "making the benchmark files in %s\n", folder.c_str());
         writeIndexCollection((folder / "Index").string());
+        writeMillionCollection((folder / "Million").string());
         writeTextCollection((folder / "Text").string(), 200 * kMiB);
         writeWornCollection((folder / "Worn").string(), 200 * kMiB,
                             (folder / "worn-live.bin").string());

@@ -1,15 +1,25 @@
-// Opening, reading and saving a collection of 100,000 notes, in the store
-// and in the editor's window (offscreen).
+// Opening, reading and saving a collection, in the store and in the
+// editor's window (offscreen).
 //
-// The collection (Polish-like titles in Windows-1250, an index file of about
-// 3 MB) is bench_data's Index collection: read from the folder that
-// --data=FOLDER names (bench/run's cache), or generated once in a temporary
-// folder. The peer reads that index with std::ifstream and sorts its titles
-// with a plain case-insensitive compare; NoteStore::open() with the first
-// note's body is measured against it, and the report ends with their ratio.
-// The saves measure one append (saveAsNew) and one append plus a rewrite of
-// the index (saveInPlace), each made durable, on copies in a temporary
-// folder.
+// The collections are bench_data's Index collection (100,000 notes,
+// Polish-like titles in Windows-1250, an index file of about 3 MB) and its
+// Million collection (1,000,000 notes, an index of about 30 MB): read from
+// the folder that --data=FOLDER names (bench/run's cache), or generated once
+// in a temporary folder. The peer reads an index with std::ifstream and
+// sorts its titles with a plain case-insensitive compare; NoteStore::open()
+// with the first note's body, and the editor's window opening the
+// collection, showing its first note and painting itself, are measured
+// against it, and the report ends with their ratios. The saves measure one
+// append (saveAsNew) and one append plus a rewrite of the index
+// (saveInPlace), each made durable, on copies in a temporary folder.
+//
+//   open_bench [--data=FOLDER] [Google Benchmark options]
+//   open_bench --open-once=BASE
+//
+// The second form is the editor's start with the collection BASE, as a
+// process of its own: the window opens the collection, shows itself and
+// paints, and the program ends. bench/run takes its peak memory, for the
+// million notes against one note.
 #include "base/file_util.h"
 #include "bench_data.h"
 #include "editor/frm_main.h"
@@ -17,6 +27,7 @@
 #include "ui/note_text_area.h"
 
 #include <QApplication>
+#include <QStyleFactory>
 
 #include <benchmark/benchmark.h>
 
@@ -39,26 +50,26 @@ using velmora::IndexEntry;
 using velmora::NoteStore;
 using velmora::Text;
 
-constexpr int kNotes = velmora::bench::kNotes;
-
 // The folder given with --data=, empty for none.
 std::string dataFolder;
 
 class Collection {
 public:
-    Collection() {
+    /// The collection `name` of bench_data, written by `write` when there is
+    /// no data folder.
+    Collection(const std::string &name, void (*write)(const std::string &)) {
         std::random_device seed;
         scratch_ = fs::temp_directory_path() / ("velmora-bench-" + std::to_string(seed()));
         fs::create_directories(scratch_);
         if (dataFolder.empty()) {
-            base_ = (scratch_ / "Index").string();
-            velmora::bench::writeIndexCollection(base_);
+            base_ = (scratch_ / name).string();
+            write(base_);
         } else {
-            base_ = (fs::path(dataFolder) / "Index").string();
+            base_ = (fs::path(dataFolder) / name).string();
         }
-        benchmark::AddCustomContext("notes", std::to_string(kNotes));
-        benchmark::AddCustomContext("index bytes", std::to_string(fs::file_size(ind())));
-        benchmark::AddCustomContext("body bytes", std::to_string(fs::file_size(base_ + ".txb")));
+        benchmark::AddCustomContext(name + " index bytes", std::to_string(fs::file_size(ind())));
+        benchmark::AddCustomContext(name + " body bytes",
+                                    std::to_string(fs::file_size(base_ + ".txb")));
     }
     ~Collection() {
         std::error_code ec;
@@ -81,9 +92,24 @@ private:
     std::string base_;
 };
 
-const Collection &collection() {
-    static const Collection c;
+const Collection &indexCollection() {
+    static const Collection c("Index", velmora::bench::writeIndexCollection);
     return c;
+}
+
+const Collection &millionCollection() {
+    static const Collection c("Million", velmora::bench::writeMillionCollection);
+    return c;
+}
+
+/// The collection a benchmark's first argument names: 0 the 100,000 notes,
+/// 1 the million.
+const Collection &collection(const benchmark::State &state) {
+    return state.range(0) == 0 ? indexCollection() : millionCollection();
+}
+
+void bothCollections(benchmark::internal::Benchmark *b) {
+    b->ArgName("million")->Arg(0)->Arg(1);
 }
 
 bool plainCaseInsensitiveLess(const std::string &a, const std::string &b) {
@@ -93,11 +119,13 @@ bool plainCaseInsensitiveLess(const std::string &a, const std::string &b) {
 }
 
 void BM_PeerReadAndSortTitles(benchmark::State &state) {
-    const std::string path = collection().ind();
+    const std::string path = collection(state).ind();
+    const size_t notes =
+        state.range(0) == 0 ? velmora::bench::kNotes : velmora::bench::kMillionNotes;
     for (auto _ : state) {
         std::ifstream in(path, std::ios::binary);
         std::vector<std::string> titles;
-        titles.reserve(kNotes);
+        titles.reserve(notes);
         std::string line;
         while (std::getline(in, line, '\n')) {
             if (!line.empty() && line.back() == '\r')
@@ -114,10 +142,13 @@ void BM_PeerReadAndSortTitles(benchmark::State &state) {
         benchmark::DoNotOptimize(titles.data());
     }
 }
-BENCHMARK(BM_PeerReadAndSortTitles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeerReadAndSortTitles)
+    ->Apply(bothCollections)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_OpenAndReadFirstNote(benchmark::State &state) {
-    const std::string base = collection().base();
+    const std::string base = collection(state).base();
     for (auto _ : state) {
         NoteStore store(base);
         store.open();
@@ -127,7 +158,10 @@ void BM_OpenAndReadFirstNote(benchmark::State &state) {
         state.counters["notes"] = store.index().count();
     }
 }
-BENCHMARK(BM_OpenAndReadFirstNote)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenAndReadFirstNote)
+    ->Apply(bothCollections)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Answers no dialog: opening the benchmark's collection asks nothing.
 class NoDialogs : public velmora::Dialogs {
@@ -142,20 +176,32 @@ public:
     void beep() override {}
 };
 
-void BM_EditorOpenAndShowFirstNote(benchmark::State &state) {
-    const QString base = QString::fromStdString(collection().base());
-    NoDialogs dialogs;
-    for (auto _ : state) {
-        velmora::editor::FrmMain window(dialogs, QString("/nonexistent"));
-        window.Form_Load(base);
-        benchmark::DoNotOptimize(window.activeTextArea()->document());
-        state.counters["notes"] = window.store()->index().count();
-    }
+/// What the editor does from its start to its first picture: opens the
+/// collection `base`, shows the first note, shows the window and paints it
+/// (the list lays out its rows then). Returns the number of notes listed.
+int openInEditor(velmora::Dialogs &dialogs, const QString &base) {
+    velmora::editor::FrmMain window(dialogs, QString("/nonexistent"));
+    if (!window.Form_Load(base))
+        return -1;
+    window.show();
+    QApplication::processEvents(); // the posted layout of the list
+    window.repaint();
+    return window.store()->index().count();
 }
-BENCHMARK(BM_EditorOpenAndShowFirstNote)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EditorOpenAndShowFirstNote(benchmark::State &state) {
+    const QString base = QString::fromStdString(collection(state).base());
+    NoDialogs dialogs;
+    for (auto _ : state)
+        state.counters["notes"] = openInEditor(dialogs, base);
+}
+BENCHMARK(BM_EditorOpenAndShowFirstNote)
+    ->Apply(bothCollections)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_SaveAsNew(benchmark::State &state) {
-    NoteStore store(collection().scratchCopy("SaveAsNew"));
+    NoteStore store(indexCollection().scratchCopy("SaveAsNew"));
     store.open();
     for (auto _ : state)
         benchmark::DoNotOptimize(
@@ -164,7 +210,7 @@ void BM_SaveAsNew(benchmark::State &state) {
 BENCHMARK(BM_SaveAsNew)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SaveInPlace(benchmark::State &state) {
-    NoteStore store(collection().scratchCopy("SaveInPlace"));
+    NoteStore store(indexCollection().scratchCopy("SaveInPlace"));
     store.open();
     for (auto _ : state)
         benchmark::DoNotOptimize(store.saveInPlace(0, "The first note, saved again."));
@@ -180,7 +226,7 @@ public:
             // One run's time, or the mean of repeated runs when there is one.
             const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
             if (!run.error_occurred && (run.run_type == Run::RT_Iteration || mean))
-                millis_[run.run_name.function_name] =
+                millis_[run.run_name.function_name + "/" + run.run_name.args] =
                     run.GetAdjustedRealTime() * 1e3 /
                     benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
@@ -188,15 +234,20 @@ public:
     }
 
     void printRatios() const {
-        const auto peer = millis_.find("BM_PeerReadAndSortTitles");
-        if (peer == millis_.end())
-            return;
-        for (const char *name : {"BM_OpenAndReadFirstNote", "BM_EditorOpenAndShowFirstNote"}) {
-            const auto open = millis_.find(name);
-            if (open == millis_.end())
+        // The targets of bench/run: the editor's window within 3 times the
+        // peer on 100,000 notes, and within the peer's time on a million.
+        for (const auto &[args, target] : {std::pair{"million:0", 3.0}, {"million:1", 1.0}}) {
+            const auto peer = millis_.find(std::string("BM_PeerReadAndSortTitles/") + args);
+            if (peer == millis_.end())
                 continue;
-            std::printf("%s / peer read + sort = %.2f (%.1f ms / %.1f ms; target <= 3)\n", name,
-                        open->second / peer->second, open->second, peer->second);
+            for (const char *name : {"BM_OpenAndReadFirstNote", "BM_EditorOpenAndShowFirstNote"}) {
+                const auto open = millis_.find(std::string(name) + "/" + args);
+                if (open == millis_.end())
+                    continue;
+                std::printf("%s/%s / peer read + sort = %.2f (%.1f ms / %.1f ms; target <= %.0f)\n",
+                            name, args, open->second / peer->second, open->second, peer->second,
+                            target);
+            }
         }
     }
 
@@ -204,24 +255,42 @@ private:
     std::map<std::string, double> millis_;
 };
 
+/// The editor's start with the collection `base`, to its first picture.
+int openOnce(int argc, char **argv, const char *base) {
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create("Fusion")); // as the suite's programs draw
+    NoDialogs dialogs;
+    const int notes = openInEditor(dialogs, QString::fromLocal8Bit(base));
+    std::printf("%d notes\n", notes);
+    return notes < 0 ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-    // --data=FOLDER is ours; every other argument is Google Benchmark's.
+    // --data=FOLDER and --open-once=BASE are ours; every other argument is
+    // Google Benchmark's.
     int kept = 1;
+    const char *openOnceBase = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--data=", 7) == 0)
             dataFolder = argv[i] + 7;
+        else if (std::strncmp(argv[i], "--open-once=", 12) == 0)
+            openOnceBase = argv[i] + 12;
         else
             argv[kept++] = argv[i];
     }
     argc = kept;
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (openOnceBase)
+        return openOnce(argc, argv, openOnceBase);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    collection(); // generated once, before any measurement
+    // Generated once, before any measurement.
+    indexCollection();
+    millionCollection();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
