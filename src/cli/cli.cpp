@@ -5,6 +5,7 @@
 
 #include "base/failure.h"
 #include "base/platform.h"
+#include "base/version.h"
 #include "cli/collection_commands.h"
 #include "texttools/code_pages.h"
 #include "texttools/find_replace.h"
@@ -183,6 +184,7 @@ std::string toolNames(std::string_view command) {
 // The arguments read: either help, a tool with its operands, or an error.
 struct Invocation {
     bool help = false;
+    bool version = false;
     bool raw = false;
     std::optional<std::string> accessWordFile;
     const Tool *tool = nullptr;
@@ -206,6 +208,12 @@ Invocation parse(const std::vector<std::string> &args) {
         } else if (option == "--help" || option == "-h") {
             call.help = true;
             return call;
+        } else if (option == "--version" || option == "-v" || option == "-V") {
+            call.version = true;
+            return call;
+        } else if (option == "--") {
+            ++next; // the command follows, even one that starts with "-"
+            break;
         } else {
             call.error = "unknown option " + quoted(option);
             return call;
@@ -331,6 +339,8 @@ std::string cliUsage() {
              "                           line of FILE (without it, it is asked for at the\n"
              "                           terminal)\n"
              "  -h, --help               print this help and exit\n"
+             "  -v, -V, --version        print the version and exit\n"
+             "  --                       end the options: the command follows\n"
              "\n"
              "Pack, search, the exports, import and generate show how far they got on\n"
              "standard error while it is a terminal.\n"
@@ -355,6 +365,10 @@ int runCli(const std::vector<std::string> &args, std::string_view input, std::st
     Invocation call = parse(args);
     if (call.help) {
         output = cliUsage();
+        return kCliSuccess;
+    }
+    if (call.version) {
+        output = std::string(kProgram) + " " + kSuiteVersion + "\n";
         return kCliSuccess;
     }
     if (!call.tool) {

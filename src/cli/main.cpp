@@ -50,14 +50,9 @@ int main(int argc, char **argv) {
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (args.size() == 1 && args[0] == "--version") {
-        std::puts("velmora-cli 5.1.27");
-        return 0;
-    }
-
     std::string input;
-    // Help and usage errors answer at once, without waiting for input that a
-    // terminal would never end.
+    // Help, the version and usage errors answer at once, without waiting for
+    // input that a terminal would never end.
     if (velmora::cliReadsInput(args) && !readAll(stdin, input)) {
         std::fputs("velmora-cli: cannot read standard input\n", stderr);
         return 1;

@@ -2,6 +2,7 @@
 
 #include "base/file_util.h"
 #include "base/platform.h"
+#include "base/version.h"
 #include "editor/editor_settings.h"
 #include "editor/frm_big.h"
 #include "editor/help_text.h"
@@ -29,7 +30,7 @@ namespace {
 
 constexpr const char *kProgramName = "Velmora";
 constexpr const char *kProgramTitle = "Note Handler";
-constexpr const char *kVersion = "5.1.27";
+constexpr const char *kVersion = kSuiteVersion;
 
 // Client area of the window as designed, in twips.
 constexpr double kDesignWidth = 10836;

@@ -4,6 +4,7 @@
 #include "base/file_util.h"
 #include "base/platform.h"
 #include "editor/note_rules.h"
+#include "store/index_check.h"
 #include "texttools/win1250.h"
 #include "ui/note_list_model.h"
 #include "ui/note_text_area.h"
@@ -49,7 +50,7 @@ bool FrmMain::LoadFiles(const std::string &x) {
         return false;
     }
     if (!openCollection(*parsed))
-        return true;
+        return !collectionBase_.empty(); // at start-up a refused file ends the program
 
     if (store_->index().empty()) {
         activeTextArea()->setText({});
@@ -76,6 +77,13 @@ bool FrmMain::openCollection(const CollectionName &name) {
         next->open();
     } catch (const Failure &f) {
         showFailure(f);
+        // A file that is no collection is never taken for one: at start-up
+        // the program ends, as on a wrong extension, and creates nothing.
+        if (f.number == kNotACollectionError) {
+            if (collectionBase_.empty())
+                endProgram();
+            return false;
+        }
         // A collection that cannot be opened replaces the current one only
         // when there is none yet, so that the window always names one.
         if (!collectionBase_.empty())

@@ -1,29 +1,39 @@
 // Dravik, the viewer of an exported notes file: shows the notes appended to
 // its own executable.
-#include "base/program_info.h"
+#include "base/version.h"
 #include "selfexec/dravik_window.h"
 #include "ui/application.h"
+#include "ui/command_line.h"
 #include "ui/qt_dialogs.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv) {
-    const velmora::ProgramInfo info{"Dravik", "Dravik 5.1.27",
-                                    "Usage: Dravik\n"
-                                    "Shows the notes stored at the end of its own program file\n"
-                                    "(a self-executing notes file made by the editor's S/Exe).\n"};
-    const velmora::InfoAnswer answer = velmora::answerInfoArguments(argc, argv, info);
-    if (answer.answered)
-        return answer.exitCode;
+    using namespace velmora;
+    // Every exported file is a copy of this program and speaks under its own
+    // name: VelmoraHelp answers as VelmoraHelp.
+    const QString name = selfexec::programCaption(QString::fromLocal8Bit(argc > 0 ? argv[0] : ""));
+    const ui::ProgramInfo info{
+        name, ui::versionText(name, kSuiteVersion),
+        ui::usageWithOptions("Usage: " + name +
+                                 "\n"
+                                 "Shows the notes stored at the end of its own program file\n"
+                                 "(a self-executing notes file made by the editor's S/Exe).\n",
+                             false)};
+    if (std::optional<int> answered = ui::answerHelpOrVersion(argc, argv, info))
+        return *answered;
     QApplication app(argc, argv);
-    velmora::ui::setUpApplication(info.name);
+    ui::setUpApplication(info.name, "dravik");
+    int refused = 0;
+    if (!ui::programArguments(info, ui::namesFile, &refused))
+        return refused;
     // Message boxes carry the caption too, so an exported file named
     // VelmoraHelp speaks as VelmoraHelp.
     const QString ownPath = QApplication::applicationFilePath();
-    QApplication::setApplicationName(velmora::selfexec::programCaption(ownPath));
+    QApplication::setApplicationName(selfexec::programCaption(ownPath));
 
-    velmora::ui::QtDialogs dialogs;
-    velmora::selfexec::DravikWindow window(dialogs);
+    ui::QtDialogs dialogs;
+    selfexec::DravikWindow window(dialogs);
     dialogs.setParent(&window);
     if (!window.Form_Load(ownPath))
         return 1;

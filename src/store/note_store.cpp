@@ -2,6 +2,7 @@
 
 #include "base/failure.h"
 #include "store/body_reader.h"
+#include "store/index_check.h"
 #include "store/index_file.h"
 #include "store/progress_pacer.h"
 
@@ -264,6 +265,14 @@ int NoteStore::findAgain(const std::optional<NoteMark> &mark) const {
 }
 
 void NoteStore::open() {
+    // A ".ind" file of another program is refused before anything, the
+    // lock file included, is made beside it.
+    if (!exists(txbPath_) && exists(indPath_) &&
+        !namingFile(indPath_, [&] { return holdsOnlyIndexLines(indPath_); })) {
+        Failure foreign(kNotACollectionError, kNotACollectionText);
+        foreign.path = indPath_;
+        throw foreign;
+    }
     {
         // Most opens find a whole pair and only read it.
         platform::FileLock held = lockShared();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <limits>
+#include <new>
 #include <utility>
 
 namespace velmora {
@@ -91,7 +92,13 @@ std::optional<Failure> RecordTable::read(InputFile &file, int64_t start, int64_t
     const int64_t total = std::max<int64_t>(0, end - start);
     // Asking for the whole range at once makes no copies as it fills; pages
     // that a failure leaves unread are never touched, so they cost nothing.
-    bytes_.reserve(static_cast<size_t>(total));
+    // A range the system will not promise (a file wrongly taken for the
+    // older layout, larger than the memory) is read as it grows instead,
+    // and most often given up at its first bad record.
+    try {
+        bytes_.reserve(static_cast<size_t>(total));
+    } catch (const std::bad_alloc &) {
+    }
     ProgressPacer pacer(progress, total);
     std::optional<Failure> failure;
     try {

@@ -1,7 +1,7 @@
 // Ostrak, the presentation viewer: shows the collections of the current
 // folder, or opens the one named on the command line.
-#include "base/program_info.h"
 #include "ui/application.h"
+#include "ui/command_line.h"
 #include "ui/qt_dialogs.h"
 #include "viewer/frm_main.h"
 #include "viewer/pickers.h"
@@ -9,24 +9,30 @@
 #include <QApplication>
 
 int main(int argc, char **argv) {
-    const velmora::ProgramInfo info{
-        "Ostrak", "Ostrak 2002-09-02",
-        "Usage: Ostrak [COLLECTION]\n"
-        "The presentation viewer: paints the chosen note large inside margins. Without\n"
-        "COLLECTION it lists the collections of the current folder.\n"};
-    const velmora::InfoAnswer answer = velmora::answerInfoArguments(argc, argv, info);
-    if (answer.answered)
-        return answer.exitCode;
+    using namespace velmora;
+    const ui::ProgramInfo info{
+        "Ostrak", ui::versionText("Ostrak", "2002-09-02"),
+        ui::usageWithOptions(
+            "Usage: Ostrak [COLLECTION]\n"
+            "The presentation viewer: paints the chosen note large inside margins. Without\n"
+            "COLLECTION it lists the collections of the current folder.\n",
+            true)};
+    if (std::optional<int> answered = ui::answerHelpOrVersion(argc, argv, info))
+        return *answered;
     QApplication app(argc, argv);
-    velmora::ui::setUpApplication(info.name);
+    ui::setUpApplication(info.name, "ostrak", "ostrak");
+    int refused = 0;
+    const std::optional<QStringList> arguments =
+        ui::programArguments(info, ui::namesCollection, &refused);
+    if (!arguments)
+        return refused;
 
-    velmora::ui::QtDialogs dialogs;
-    velmora::viewer::QtPickers pickers;
-    velmora::viewer::FrmMain window(dialogs, pickers);
+    ui::QtDialogs dialogs;
+    viewer::QtPickers pickers;
+    viewer::FrmMain window(dialogs, pickers);
     dialogs.setParent(&window);
     pickers.setParent(&window);
-    const QString commandLine = QApplication::arguments().mid(1).join(' ');
-    if (!window.Form_Load(commandLine))
+    if (!window.Form_Load(arguments->join(' ')))
         return 1;
     return app.exec();
 }

@@ -127,6 +127,37 @@ TEST_F(EditorTest, AnEmptySizeLabelLeavesNoBox) {
     EXPECT_FALSE(w().lblSize->isVisible()) << "an empty collection opened from the file label";
 }
 
+// What LaTeX's makeindex writes into a ".ind" file.
+const std::string kMakeindexOutput = "\\begin{theindex}\n  \\item alpha, 1\n\\end{theindex}\n";
+const Text kNotACollection = "Not a collection of notes: the file's lines are not index lines "
+                             "(offset, length, title), and no body file was created beside it "
+                             "(321)\n";
+
+TEST_F(EditorTest, AnIndexOfAnotherProgramEndsTheStartCreatingNothing) {
+    writeFile(folder.file("book.ind"), kMakeindexOutput);
+    dialogs.expectMessage(kNotACollection + folder.file("book.ind"), MessageIcon::Exclamation,
+                          MessageButtons::Ok, DialogAnswer::Ok);
+    EXPECT_FALSE(start(folder.file("book.ind")));
+    EXPECT_EQ(endCalls, 1);
+    EXPECT_FALSE(exists(folder.file("book.txb")));
+    EXPECT_FALSE(exists(folder.file("book.lock")));
+    EXPECT_EQ(readFile(folder.file("book.ind")), kMakeindexOutput);
+}
+
+TEST_F(EditorTest, AnIndexOfAnotherProgramFromTheFileLabelKeepsTheCollection) {
+    startWith({{"a", "first"}});
+    writeFile(folder.file("book.ind"), kMakeindexOutput);
+    dialogs.expectInput("New file name?", "book", Text(base()));
+    dialogs.expectMessage(kNotACollection + folder.file("book.ind"), MessageIcon::Exclamation,
+                          MessageButtons::Ok, DialogAnswer::Ok);
+    QTest::mouseClick(w().lblFile, Qt::LeftButton);
+    EXPECT_EQ(endCalls, 0);
+    EXPECT_EQ(w().collectionBase(), base());
+    EXPECT_EQ(shownText(), "first");
+    EXPECT_FALSE(exists(folder.file("book.txb")));
+    EXPECT_EQ(readFile(folder.file("book.ind")), kMakeindexOutput);
+}
+
 TEST_F(EditorTest, FileLabelCancelledKeepsTheCollection) {
     startWith({{"a", "first"}});
     dialogs.expectInput("New file name?", "");
