@@ -4,6 +4,7 @@
 #include "texttools/polish_model.h"
 #include "texttools/win1250.h"
 
+#include <algorithm>
 #include <array>
 
 namespace velmora {
@@ -81,6 +82,8 @@ TextResult undoByteMap(std::string_view text, const ByteMap &map) {
         result.count += result.text[i] != text[i];
     return result;
 }
+
+constexpr size_t kMaxUtf7Digits = 128;
 
 constexpr std::string_view kBase64 =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -309,7 +312,12 @@ TextResult undoUtf7(std::string_view text) {
         int count = 0;
         Text decoded;
         bool valid = true;
-        for (; i < text.size() && values[static_cast<unsigned char>(text[i])] >= 0; ++i) {
+        // A run longer than kMaxUtf7Digits is no garbled Polish text, whose
+        // runs hold the few letters between two ASCII ones; stopping there
+        // also keeps a text of many "+" (itself a Base64 digit) from being
+        // scanned again from each of them.
+        const size_t end = std::min(text.size(), i + kMaxUtf7Digits + 1);
+        for (; i < end && values[static_cast<unsigned char>(text[i])] >= 0; ++i) {
             bits = (bits << 6) | static_cast<uint32_t>(values[static_cast<unsigned char>(text[i])]);
             count += 6;
             if (count >= 16) {
@@ -320,6 +328,8 @@ TextResult undoUtf7(std::string_view text) {
                 decoded += static_cast<char>(w);
             }
         }
+        if (i - (plus + 1) > kMaxUtf7Digits)
+            valid = false;
         if (valid && !decoded.empty() && count < 6 && bits == 0) {
             result.text += decoded;
             result.count += static_cast<int64_t>(decoded.size());

@@ -53,7 +53,8 @@ TextResult undoEntities(std::string_view text);
 /// Decodes UTF-7 runs: "+" and Base64 digits of UTF-16, ended by any other
 /// character ("-" is then consumed). A run is decoded only whole: it must
 /// give at least one character, every one of them in Windows-1250, and
-/// leave fewer than six bits, all zero; "+-" is "+" when the text has such
+/// leave fewer than six bits, all zero, and have at most 128 digits; "+-"
+/// is "+" when the text has such
 /// a run, and the text is left as it is when it has none. Count: characters
 /// decoded.
 TextResult undoUtf7(std::string_view text);

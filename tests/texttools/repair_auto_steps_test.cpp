@@ -131,7 +131,11 @@ TEST(RepairSteps, UnicodeStepsGiveBackEveryByte) {
     const Text all = allBytes();
     EXPECT_EQ(undoUtf8AsWin1250(garbleUtf8AsWin1250(all)).text, all);
     EXPECT_EQ(undoEntities(garbleEntities(all)).text, all);
-    EXPECT_EQ(undoUtf7(garbleUtf7(all)).text, all);
+    // UTF-7 in runs of at most 48 characters, as words are.
+    Text words;
+    for (size_t i = 0; i < all.size(); i += 40)
+        words += all.substr(i, 40) + " ";
+    EXPECT_EQ(undoUtf7(garbleUtf7(words)).text, words);
     EXPECT_EQ(
         undoUtf8AsWin1250(undoUtf8AsWin1250(garbleUtf8AsWin1250(garbleUtf8AsWin1250(all))).text)
             .text,
@@ -199,6 +203,10 @@ TEST(RepairSteps, Utf7) {
             {"a plus between words", w("a+b, C++, +48 12 345"), w("a+b, C++, +48 12 345"), 0},
             {"plus-minus alone stays", w("|--+--| a +- b"), w("|--+--| a +- b"), 0},
             {"plus-minus beside a run", w("+AQU- a+-b"), w("ą a+b"), 1},
+            {"48 letters in one run", garbleUtf7(Text(48, '\xB9')), Text(48, '\xB9'), 48},
+            {"49 letters: longer than any Polish word", garbleUtf7(Text(49, '\xB9')),
+             garbleUtf7(Text(49, '\xB9')), 0},
+            {"a text of plus signs", Text(100000, '+'), Text(100000, '+'), 0},
         });
 }
 
