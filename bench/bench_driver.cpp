@@ -24,7 +24,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -78,11 +80,17 @@ public:
 
     std::vector<Row> run() {
         const std::pair<const char *, void (Cases::*)()> cases[] = {
-            {"open", &Cases::open},         {"editor-memory", &Cases::editorMemory},
-            {"search", &Cases::search},     {"pack", &Cases::pack},
-            {"export", &Cases::exportText}, {"import", &Cases::exportAndImport},
-            {"repair", &Cases::repair},     {"generator", &Cases::generator},
+            {"open", &Cases::open},
+            {"editor-memory", &Cases::editorMemory},
+            {"search", &Cases::search},
+            {"pack", &Cases::pack},
+            {"export", &Cases::exportText},
+            {"import", &Cases::exportAndImport},
+            {"repair", &Cases::repair},
+            {"generator", &Cases::generator},
             {"memory", &Cases::memory},
+            {"viewer", &Cases::viewer},
+            {"dravik-memory", &Cases::dravikMemory},
         };
         bool ran = false;
         for (const auto &[name, run] : cases) {
@@ -290,6 +298,77 @@ private:
         if (packPeakKb_.empty())
             pack(); // run alone (--only memory): pack's peaks come from its runs
         memoryRow("peak memory above idle: pack 200 MB", packPeakKb_);
+    }
+
+    // Ostrak on a 10 MB note: wrapping all of it and one scroll step near
+    // its end, against laying out the same text with QTextLayout in the
+    // same font and width, measured by viewer_bench in one run.
+    void viewer() {
+        const fs::path out = w_ / "viewer.txt";
+        runProcess(command({"env", "QT_QPA_PLATFORM=offscreen", (o_.bin / "viewer_bench").string(),
+                            "--runs", std::to_string(std::max(o_.runs, 3))},
+                           {}, out.string()),
+                   errors_);
+        const std::map<std::string, double> m = namedNumbers(readText(out));
+        const double wrap = requiredNumber(m, "wrap_ms");
+        const double layout = requiredNumber(m, "layout_ms");
+        const double scroll = requiredNumber(m, "scroll_ms");
+        rows_.push_back(ratioRow("Ostrak: wrap a 10 MB note / QTextLayout of it", wrap, layout,
+                                 wrap / layout, 1.0));
+        rows_.push_back(ratioRow("Ostrak: one scroll step near its end / QTextLayout of the note",
+                                 scroll, layout, scroll / layout, 0.1));
+    }
+
+    // The peak memory of Dravik's and Fenwold's windows on a file of five
+    // million empty records: at most three times the file and 64 MB.
+    void dravikMemory() {
+        const fs::path program = o_.bin / "dravik_memory_bench";
+        const fs::path file = w_ / "Empty5M";
+        runProcess(command({program.string(), "make", "5000000", file.string()}), errors_);
+        const double fileMb = static_cast<double>(fs::file_size(file)) / 1048576;
+        const double limitMb = 3 * fileMb + 64;
+        auto peakMb = [&](std::vector<std::string> args) {
+            args.insert(args.begin(), {"env", "QT_QPA_PLATFORM=offscreen", program.string()});
+            std::vector<double> peaks;
+            for (int i = 0; i < std::min(o_.runs, 3); ++i)
+                peaks.push_back(static_cast<double>(runProcess(command(args), errors_).peakKb) /
+                                1024);
+            return median(peaks);
+        };
+        auto row = [&](const std::string &name, double mb) {
+            char ours[32], peer[48], target[32];
+            std::snprintf(ours, sizeof ours, "%.1f MB", mb);
+            std::snprintf(peer, sizeof peer, "file %.1f MB", fileMb);
+            std::snprintf(target, sizeof target, "<= %.0f MB", limitMb);
+            rows_.push_back({name, ours, peer, "-", target, mb <= limitMb});
+        };
+        row("peak memory: Dravik showing 5,000,000 records", peakMb({"dravik", file.string()}));
+        row("peak memory: Fenwold loading them", peakMb({"fenwold", file.string()}));
+        row("peak memory: Fenwold loading and saving them",
+            peakMb({"fenwold", file.string(), (w_ / "Saved5M").string()}));
+    }
+
+    static std::string readText(const fs::path &path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    /// The numbers of a line of "name value" pairs.
+    static std::map<std::string, double> namedNumbers(const std::string &text) {
+        std::istringstream in(text);
+        std::map<std::string, double> m;
+        std::string name;
+        double value = 0;
+        while (in >> name >> value)
+            m[name] = value;
+        return m;
+    }
+
+    static double requiredNumber(const std::map<std::string, double> &m, const std::string &name) {
+        const auto it = m.find(name);
+        if (it == m.end())
+            throw std::runtime_error("no " + name + " in a benchmark's output");
+        return it->second;
     }
 
     static std::string absent() { return std::string(kAbsentString); }
