@@ -91,6 +91,7 @@ public:
             {"memory", &Cases::memory},
             {"viewer", &Cases::viewer},
             {"dravik-memory", &Cases::dravikMemory},
+            {"repair-auto", &Cases::repairAuto},
         };
         bool ran = false;
         for (const auto &[name, run] : cases) {
@@ -346,6 +347,51 @@ private:
         row("peak memory: Fenwold loading them", peakMb({"fenwold", file.string()}));
         row("peak memory: Fenwold loading and saving them",
             peakMb({"fenwold", file.string(), (w_ / "Saved5M").string()}));
+    }
+
+    // The automatic repair on the unseen half of fortunes-pl: the worst
+    // exact-repair share over the kinds of garbling, ours against enca's and
+    // uchardet's on the same 300 paragraphs and snippets, and its speed.
+    void repairAuto() {
+        const fs::path out = w_ / "repair.txt";
+        Command c =
+            command({(o_.bin / "repair_bench").string(), "--paragraphs", "300"}, {}, out.string());
+        c.exitCodes = {0, 1}; // 1: a goal missed, which the rows show
+        runProcess(c, errors_);
+        const std::string text = readText(out);
+        // Columns of a kind's row: kind, samples, then paragraphs and
+        // snippets for us, enca and uchardet.
+        double worst[3] = {100, 100, 100};
+        std::istringstream lines(text);
+        std::string line;
+        int kinds = 0;
+        while (std::getline(lines, line)) {
+            if (line.rfind("| ", 0) != 0 || line.find(" %") == std::string::npos)
+                continue;
+            std::vector<std::string> cells;
+            std::istringstream row(line.substr(1));
+            std::string cell;
+            while (std::getline(row, cell, '|'))
+                cells.push_back(cell);
+            if (cells.size() < 8)
+                continue;
+            for (int side = 0; side < 3; ++side)
+                for (int part = 0; part < 2; ++part)
+                    worst[side] =
+                        std::min(worst[side], std::atof(cells[2 + 2 * side + part].c_str()));
+            ++kinds;
+        }
+        const size_t at = text.find("speed: ");
+        if (kinds == 0 || at == std::string::npos)
+            throw std::runtime_error("repair_bench printed no table or no speed");
+        const double speed = std::atof(text.c_str() + at + 7);
+        char ours[32], peer[48], speedText[32];
+        std::snprintf(ours, sizeof ours, "%.1f %%", worst[0]);
+        std::snprintf(peer, sizeof peer, "enca %.1f %%, uchardet %.1f %%", worst[1], worst[2]);
+        std::snprintf(speedText, sizeof speedText, "%.1f MB/s", speed);
+        rows_.push_back({"repair auto: worst kind, exact repairs of 300 paragraphs + snippets",
+                         ours, peer, "-", ">= 99.5 %", worst[0] >= 99.5});
+        rows_.push_back({"repair auto: speed", speedText, "-", "-", ">= 20 MB/s", speed >= 20});
     }
 
     static std::string readText(const fs::path &path) {
