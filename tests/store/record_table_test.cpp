@@ -7,6 +7,7 @@
 #include "store/self_exec.h"
 #include "store_fixture.h"
 #include "support/cancelling_progress.h"
+#include "support/record_bytes.h"
 
 #include <cerrno>
 #include <string>
@@ -16,22 +17,6 @@ namespace velmora::test {
 namespace {
 
 using namespace std::string_literals;
-
-Text int16le(int v) {
-    const auto u = static_cast<uint16_t>(v);
-    return {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
-}
-
-Text int32le(int64_t v) {
-    const auto u = static_cast<uint32_t>(v);
-    return {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
-            static_cast<char>((u >> 16) & 0xFF), static_cast<char>(u >> 24)};
-}
-
-Text rec(const Text &title, const Text &body) {
-    return int16le(static_cast<int>(title.size())) + title +
-           int16le(static_cast<int>(body.size())) + body;
-}
 
 Text recs(const std::vector<NoteRecord> &notes) {
     Text out;
