@@ -68,8 +68,7 @@ double readSettingNumber(std::string_view line);
 /// keeps its setting; lines after the 23rd are ignored. A whole number that
 /// does not fit 32 bits is an error (the setting keeps its value) and the
 /// reading goes on. Returns the errors in order.
-std::vector<SettingsError> readViewerSettings(std::string_view contents,
-                                              ViewerSettings &settings);
+std::vector<SettingsError> readViewerSettings(std::string_view contents, ViewerSettings &settings);
 
 /// The file's 23 lines, each ended by CR LF: font names as they are, the
 /// page font size with up to four fraction digits, single floats with up to
