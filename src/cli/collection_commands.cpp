@@ -63,7 +63,7 @@ CollectionName collectionNamed(const std::string &arg) {
         throw Refusal{kCliUsageError, "velmora-cli: empty collection name\n"};
     std::optional<CollectionName> name = parseCollectionName(x, platform::currentFolder());
     if (!name)
-        throw Refusal{kCliUsageError, "velmora-cli: " + x + " is not .ind or .txb\n"};
+        throw Refusal{kCliUsageError, "velmora-cli: " + x + " " + kNotIndOrTxb + "\n"};
     return std::move(*name);
 }
 
@@ -261,9 +261,7 @@ int exportExe(CliCall &call) {
         writeSelfExecutable(
             stub, out, c.store,
             [&](const Text &title, RecordCut cut) {
-                *call.errors += forUser(call, title) +
-                                (cut == RecordCut::Body ? "\nBytes above 32000 ignored.\n"
-                                                        : "\nTitle bytes above 32767 ignored.\n");
+                *call.errors += forUser(call, title) + "\n" + recordCutText(cut) + "\n";
             },
             &current, *progressFor(call, "export"));
     } catch (const Failure &f) {

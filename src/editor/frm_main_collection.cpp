@@ -45,7 +45,7 @@ bool FrmMain::LoadFiles(const std::string &x) {
     }
     std::optional<CollectionName> parsed = parseCollectionName(name, folder);
     if (!parsed) {
-        dialogs_.message(utf8ToWin1250(name) + "\nis not .ind or .txb");
+        dialogs_.message(utf8ToWin1250(name) + "\n" + kNotIndOrTxb);
         endProgram();
         return false;
     }

@@ -168,9 +168,7 @@ void FrmMain::SaveFileExe(const Text &name, Progress &progress) {
         writeSelfExecutable(
             stub, win1250ToUtf8(name), *store_,
             [&cuts](const Text &title, RecordCut cut) {
-                cuts.push_back(title + (cut == RecordCut::Body
-                                            ? "\nBytes above 32000 ignored."
-                                            : "\nTitle bytes above 32767 ignored."));
+                cuts.push_back(title + "\n" + recordCutText(cut));
             },
             &current, progress);
     } catch (const Failure &f) {

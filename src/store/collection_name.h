@@ -25,6 +25,9 @@ std::string stripQuotes(std::string_view x);
 std::optional<CollectionName> parseCollectionName(std::string_view x,
                                                   const std::string &currentFolder);
 
+/// What follows the name when parseCollectionName refuses it.
+inline constexpr const char *kNotIndOrTxb = "is not .ind or .txb";
+
 /// Whether a collection whose first note reads `firstText` is locked: its
 /// text begins with "*", and the rest of it is the access word.
 bool asksAccessWord(std::string_view firstText);

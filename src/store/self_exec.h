@@ -42,6 +42,13 @@ struct NoteRecord {
 /// What a writer had to cut to fit a record.
 enum class RecordCut { Title, Body };
 
+/// The line that tells the user what was cut: "Bytes above 32000 ignored."
+/// or "Title bytes above 32767 ignored."
+inline const char *recordCutText(RecordCut cut) {
+    return cut == RecordCut::Body ? "Bytes above 32000 ignored."
+                                  : "Title bytes above 32767 ignored.";
+}
+
 /// The failure of an export whose output names the stub itself (the same
 /// file, by any name or link): replacing the output would destroy the stub
 /// before it is read.

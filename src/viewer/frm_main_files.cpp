@@ -47,7 +47,7 @@ int FrmMain::GetFileAndDirFromCommandLine(const QString &commandLine) {
     const std::string folder = currentFolderOrEmpty();
     const std::optional<CollectionName> parsed = parseCollectionName(argument, folder);
     if (!parsed) {
-        dialogs_.message(utf8ToWin1250(argument) + "\nis not .ind or .txb");
+        dialogs_.message(utf8ToWin1250(argument) + "\n" + kNotIndOrTxb);
         endProgram();
         return -2;
     }
