@@ -90,13 +90,10 @@ void discardPackedFiles(const NoteStore &store) {
 /// Writes a new body file through `writeBody` (which returns the index
 /// that describes what it wrote) and that index as the packed files beside
 /// the collection, makes both durable, and renames them into place, the
-/// body first. Returns false when `stop` ended it early. A failure before
-/// the body is renamed removes the packed files and leaves the pair as it
-/// was; after it, the pack is half done and opening the collection
-/// finishes it. `writeBody` may throw Cancelled, which removes the packed
-/// files likewise.
-template <class WriteBody>
-bool swapInNewPair(const NoteStore &store, PackStop stop, WriteBody writeBody) {
+/// body first. A failure before the body is renamed removes the packed files and leaves the pair as
+/// it was; after it, the pack is half done and opening the collection finishes it. `writeBody` may
+/// throw Cancelled, which removes the packed files likewise.
+template <class WriteBody> void swapInNewPair(const NoteStore &store, WriteBody writeBody) {
     const std::string packedBody = store.packedBodyPath();
     const std::string packedIndex = store.packedIndexPath();
     try {
@@ -107,8 +104,6 @@ bool swapInNewPair(const NoteStore &store, PackStop stop, WriteBody writeBody) {
             out.sync();
             out.close();
         }
-        if (stop == PackStop::AfterBodyWritten)
-            return false;
 
         OutputFile out = createTemporaryFile(packedIndex);
         out.write(index);
@@ -118,8 +113,6 @@ bool swapInNewPair(const NoteStore &store, PackStop stop, WriteBody writeBody) {
         // can be: a body swap that outlives a lost packed index would leave
         // the old index over the new bodies.
         namingFile(packedIndex, [&] { fileSystem().syncFolderOf(packedIndex); });
-        if (stop == PackStop::AfterIndexWritten)
-            return false;
         renameInto(packedBody, store.txbPath());
     } catch (const Cancelled &) {
         // Stopped while the body was written: nothing was renamed.
@@ -143,10 +136,7 @@ bool swapInNewPair(const NoteStore &store, PackStop stop, WriteBody writeBody) {
         }
         throw;
     }
-    if (stop == PackStop::AfterBodyRenamed)
-        return false;
     renameInto(packedIndex, store.indPath());
-    return true;
 }
 
 } // namespace
@@ -418,11 +408,11 @@ void NoteStore::remove(int pos) {
     });
 }
 
-void NoteStore::Pack(PackStop stop, Progress &progress) {
+void NoteStore::Pack(Progress &progress) {
     changing([&] {
         catchUp();
         std::vector<IndexEntry> packed;
-        const bool swapped = swapInNewPair(*this, stop, [&](OutputFile &out) {
+        swapInNewPair(*this, [&](OutputFile &out) {
             packed.reserve(static_cast<size_t>(index_.count()));
             InputFile body(txbPath_);
             // Bodies that lie back to back come in one read; a long body
@@ -451,8 +441,6 @@ void NoteStore::Pack(PackStop stop, Progress &progress) {
             out.write(buffer);
             return indexText(packed);
         });
-        if (!swapped)
-            return;
         // The index file now holds exactly the packed entries, in list
         // order: they are loaded from memory rather than read and parsed
         // again. A title holding a CR, which the file's lines would split,
@@ -494,7 +482,7 @@ void NoteStore::replacePair(const std::function<Text(OutputFile &body)> &writeBo
         }
     }
     recoverInterruptedPack();
-    swapInNewPair(*this, PackStop::None, writeBody);
+    swapInNewPair(*this, writeBody);
 }
 
 int64_t NoteStore::bodyFileSize() const {

@@ -53,9 +53,6 @@ inline constexpr const char *kCollectionChangedText =
 inline constexpr int kCollectionExistsError = 58;
 inline constexpr const char *kCollectionExistsText = "The collection already exists";
 
-/// Where a test stops Pack to stand for a crash (nothing is cleaned up).
-enum class PackStop { None, AfterBodyWritten, AfterIndexWritten, AfterBodyRenamed };
-
 class NoteStore {
 public:
     /// `base` is the collection's path without extension.
@@ -177,8 +174,7 @@ public:
     /// megabytes. When it asks to stop (only while the bodies are copied,
     /// before anything is renamed), the packed files are removed, the pair
     /// and the list stay as they were, and Cancelled is thrown.
-    void Pack(PackStop stop = PackStop::None, Progress &progress = noProgress());
-    void Pack(Progress &progress) { Pack(PackStop::None, progress); }
+    void Pack(Progress &progress = noProgress());
 
     /// Replaces both files by `body` and `index` as Pack swaps its files in,
     /// so that after a failure or a crash at any step the collection opens

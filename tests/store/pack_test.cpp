@@ -180,7 +180,13 @@ TEST_F(PackTest, WritesItsFilesBesideTheCollectionNotInTheCurrentFolder) {
     NoteStore store(base);
     store.open();
 
-    store.Pack(PackStop::AfterIndexWritten);
+    {
+        // Stopped, as by a crash, once both packed files are written.
+        FailingFileSystem crashing;
+        crashing.crashAt(FsOp::Rename, 1);
+        ScopedFileSystem installed(crashing);
+        EXPECT_THROW(store.Pack(), SimulatedCrash);
+    }
 
     EXPECT_EQ(folderFiles(), (std::vector<std::string>{"Notes.ind", "Notes.ind.pack~", "Notes.lock",
                                                        "Notes.txb", "Notes.txb.pack~"}));
@@ -208,21 +214,28 @@ TEST_F(PackTest, UnreadableBodyStopsPackAndLeavesThePairAlone) {
 // A crash at each step of Pack loses nothing: opening the collection again
 // finishes the pack or undoes it.
 TEST_F(PackTest, OpeningAfterACrashAtAnyStepGivesEveryNoteBack) {
+    // The steps are those of MakesEachFileDurableBeforeTheRenameThatReliesOnIt.
     struct Case {
-        PackStop stop;
+        const char *crash;
+        FsOp op;
+        int k;
         bool finished; // whether opening again completes the pack
     };
-    for (Case c :
-         {Case{PackStop::AfterBodyWritten, false}, Case{PackStop::AfterIndexWritten, false},
-          Case{PackStop::AfterBodyRenamed, true}}) {
-        SCOPED_TRACE(static_cast<int>(c.stop));
+    for (Case c : {Case{"the packed index not yet durable", FsOp::Sync, 2, false},
+                   Case{"both packed files written, nothing renamed", FsOp::Rename, 1, false},
+                   Case{"the body file swapped in", FsOp::SyncFolder, 2, true},
+                   Case{"the body file swapped in and its folder synced", FsOp::Rename, 2, true}}) {
+        SCOPED_TRACE(c.crash);
         const std::vector<Note> notes = buildWornCollection();
         const std::string indBefore = readFile(ind);
         const std::string txbBefore = readFile(txb);
         {
             NoteStore store(base);
             store.open();
-            store.Pack(c.stop);
+            FailingFileSystem crashing;
+            crashing.crashAt(c.op, c.k);
+            ScopedFileSystem installed(crashing);
+            EXPECT_THROW(store.Pack(), SimulatedCrash);
         }
         EXPECT_NE(folderFiles(), pairOnly()); // the crash left something behind
 

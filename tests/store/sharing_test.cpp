@@ -136,7 +136,12 @@ TEST_F(SharingTest, APackedIndexThatDoesNotDescribeTheBodyFileIsNeverInstalled) 
 
     // A packed index that does describe the body file (the body was swapped
     // in) is still followed and installed.
-    store.Pack(PackStop::AfterBodyRenamed);
+    {
+        FailingFileSystem crashing;
+        crashing.crashAt(FsOp::Rename, 2); // the index's: the body is swapped in
+        ScopedFileSystem installed(crashing);
+        EXPECT_THROW(store.Pack(), SimulatedCrash);
+    }
     NoteStore reader(base);
     reader.LoadIndex();
     EXPECT_EQ(readNotes(reader), notes);

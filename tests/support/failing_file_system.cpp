@@ -19,6 +19,13 @@ void FailingFileSystem::failAt(Op op, int k, int err) {
     failAtCall_ = k;
     err_ = err;
     failed_ = false;
+    crash_ = false;
+}
+
+void FailingFileSystem::crashAt(Op op, int k) {
+    failAt(op, k, 0);
+    std::lock_guard<std::mutex> lock(mutex_);
+    crash_ = true;
 }
 
 void FailingFileSystem::step(Op op) {
@@ -30,6 +37,8 @@ void FailingFileSystem::step(Op op) {
     if (counts_[static_cast<size_t>(failOp_)] == failAtCall_ &&
         (failOp_ == Op::Any || failOp_ == op)) {
         failed_ = true;
+        if (crash_)
+            throw SimulatedCrash{};
         throw failureFromErrno(err_);
     }
 }

@@ -1,8 +1,13 @@
-// FailingFileSystem: the real file system with one step made to fail.
+// FailingFileSystem: the real file system with one step made to fail, or
+// made the moment the process crashes.
 //
 // Counts the calls of each kind of step and fails the k-th call of a chosen
 // kind (or of any kind) with a real errno, passing every other call through
 // to the real file system. Installed for a test with ScopedFileSystem.
+//
+// A crash throws SimulatedCrash instead, which no code of the program
+// catches: nothing is cleaned up, as after a real crash, but the files the
+// program had open are closed and its locks let go, as the system does.
 #pragma once
 
 #include "base/file_system.h"
@@ -11,6 +16,10 @@
 #include <mutex>
 
 namespace velmora::test {
+
+/// What crashAt throws; the program's code catches Failure and Cancelled
+/// only, so it unwinds to the test with no clean-up on the way.
+struct SimulatedCrash {};
 
 class FailingFileSystem : public FileSystem {
 public:
@@ -32,6 +41,10 @@ public:
     /// Makes the `k`-th call (1-based, counted from now) of `op` fail with
     /// `err`. One failure is armed at a time; 0 disarms.
     void failAt(Op op, int k, int err);
+    /// Makes the `k`-th call of `op` (counted from now) throw SimulatedCrash
+    /// before it takes effect. The calls after it pass through, as the
+    /// closing of files and locks does when a process dies.
+    void crashAt(Op op, int k);
     /// Calls of `op` made since the last failAt (or since construction).
     int calls(Op op) const { return counts_[static_cast<size_t>(op)]; }
     /// Makes the failing write (when a write is the step that fails) put the
@@ -62,6 +75,7 @@ private:
     int failAtCall_ = 0;
     int err_ = 0;
     bool failed_ = false;
+    bool crash_ = false; // the armed step crashes rather than fails
     bool tearFailedWrite_ = false;
 };
 
