@@ -124,6 +124,18 @@ private:
                               const std::function<void(std::string_view)> &put);
 
     static RepArguments parseRepArguments(std::string_view RX);
+    struct RepTemplate;
+    /// `pattern` with its nested repeated variables expanded, up to the
+    /// depth limit.
+    Text expandNested(Text pattern);
+    /// `pattern` cut at the insert note that `args` names.
+    RepTemplate cutTemplate(const Text &pattern, const RepArguments &args);
+    /// The template merged with each data note of the stem, from list
+    /// position `firstSearch` on; sorted when `args` names sort keys.
+    Text mergeDataNotes(const RepTemplate &t, const RepArguments &args, int firstSearch);
+    /// The parts of `result` in the order of their keys (stable).
+    Text sortedParts(const Text &result, const std::vector<Text> &keys,
+                     const std::vector<std::pair<size_t, size_t>> &parts);
     /// Cuts a data note's body into parameters 1.. after `paramValues[0]`.
     void cutParameters(std::string_view body, const RepArguments &args,
                        std::vector<Text> &paramValues) const;

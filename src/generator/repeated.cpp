@@ -191,60 +191,55 @@ Text Generator::sortKey(const RepArguments &args, const std::vector<Text> &param
     return key;
 }
 
-Text Generator::GetRepVariable(std::string_view RX) {
-    ++repDepth_;
-    const RepArguments args = parseRepArguments(RX);
-    const NoteIndex &index = store_.index();
-
-    const int patternPos = TitleFind(index, args.pattern, 0);
-    if (patternPos < 0) {
-        ++errorCount_;
-        return "\r\n\r\n!!: " + Text(RX) + "\r\n";
-    }
-    Text pattern = noteWithoutComments(patternPos);
-
-    // Nested repeated variables, up to the depth limit for this line.
-    if (pattern.find("?\?=") != Text::npos) {
-        Text expanded;
-        std::string_view rest = pattern;
-        size_t found;
-        while ((found = rest.find("?\?=")) != std::string_view::npos && repDepth_ < kMaxRepDepth) {
-            expanded += rest.substr(0, found);
-            rest.remove_prefix(found + 3);
-            const size_t lineEnd = rest.find(kCrLf);
-            const std::string_view nested = rest.substr(0, lineEnd);
-            rest.remove_prefix(lineEnd == std::string_view::npos ? rest.size() : lineEnd + 2);
-            expanded += GetRepVariable(nested);
-            checkLineSize(expanded.size());
-        }
-        expanded += rest;
-        pattern = std::move(expanded);
-    }
-    if (pattern.empty())
-        return {};
-
-    // The template: head, insert and tail pieces.
+/// A pattern cut at its insert note: the pieces before the insert, the
+/// insert note's (repeated for each group of parameters), and the rest.
+struct Generator::RepTemplate {
     std::vector<TemplatePiece> head, insert, tail;
     bool hasInsert = false;
-    const size_t insertAt = args.insert.empty() ? Text::npos : pattern.find(args.insert);
-    if (insertAt != Text::npos) {
-        hasInsert = true;
-        StoreParameters(head, std::string_view(pattern).substr(0, insertAt));
-        const size_t lineEnd = pattern.find(kCrLf, insertAt);
-        const std::string_view tailText = lineEnd == Text::npos
-                                              ? std::string_view()
-                                              : std::string_view(pattern).substr(lineEnd + 2);
-        const int insertPos = TitleFind(index, args.insert, 0);
-        if (insertPos >= 0)
-            StoreParameters(insert, noteWithoutComments(insertPos));
-        else
-            hasInsert = false; // no insert note: nothing is repeated, nothing warned
-        StoreParameters(tail, tailText);
-    } else {
-        StoreParameters(tail, pattern);
-    }
+};
 
-    // The data notes, in list order.
+Text Generator::expandNested(Text pattern) {
+    if (pattern.find("?\?=") == Text::npos)
+        return pattern;
+    Text expanded;
+    std::string_view rest = pattern;
+    size_t found;
+    while ((found = rest.find("?\?=")) != std::string_view::npos && repDepth_ < kMaxRepDepth) {
+        expanded += rest.substr(0, found);
+        rest.remove_prefix(found + 3);
+        const size_t lineEnd = rest.find(kCrLf);
+        const std::string_view nested = rest.substr(0, lineEnd);
+        rest.remove_prefix(lineEnd == std::string_view::npos ? rest.size() : lineEnd + 2);
+        expanded += GetRepVariable(nested);
+        checkLineSize(expanded.size());
+    }
+    expanded += rest;
+    return expanded;
+}
+
+Generator::RepTemplate Generator::cutTemplate(const Text &pattern, const RepArguments &args) {
+    RepTemplate t;
+    const size_t insertAt = args.insert.empty() ? Text::npos : pattern.find(args.insert);
+    if (insertAt == Text::npos) {
+        StoreParameters(t.tail, pattern);
+        return t;
+    }
+    t.hasInsert = true;
+    StoreParameters(t.head, std::string_view(pattern).substr(0, insertAt));
+    const size_t lineEnd = pattern.find(kCrLf, insertAt);
+    const std::string_view tailText =
+        lineEnd == Text::npos ? std::string_view() : std::string_view(pattern).substr(lineEnd + 2);
+    const int insertPos = TitleFind(store_.index(), args.insert, 0);
+    if (insertPos >= 0)
+        StoreParameters(t.insert, noteWithoutComments(insertPos));
+    else
+        t.hasInsert = false; // no insert note: nothing is repeated, nothing warned
+    StoreParameters(t.tail, tailText);
+    return t;
+}
+
+Text Generator::mergeDataNotes(const RepTemplate &t, const RepArguments &args, int firstSearch) {
+    const NoteIndex &index = store_.index();
     const bool sorting = !args.keys.empty();
     Text result;
     std::vector<Text> keys;
@@ -252,7 +247,6 @@ Text Generator::GetRepVariable(std::string_view RX) {
     std::vector<Text> paramValues;
     const platform::FileLock lock = store_.lockUnchanged(); // see noteWithoutComments
     InputFile body(store_.txbPath());
-    const int firstSearch = args.stem == args.pattern ? patternPos + 1 : 0;
     // Checked as it grows: a run stops here rather than hold more than it
     // may write.
     auto merge = [&](const std::vector<TemplatePiece> &pieces, int64_t modify) {
@@ -274,8 +268,8 @@ Text Generator::GetRepVariable(std::string_view RX) {
             keys.push_back(sortKey(args, paramValues));
         const size_t partStart = result.size();
 
-        merge(head, 0);
-        if (hasInsert) {
+        merge(t.head, 0);
+        if (t.hasInsert) {
             const int64_t spare = paramCount - args.start;
             // Whole groups only, rounded towards minus infinity. The start and
             // the range may be near the 64-bit limits, so nothing is added to
@@ -283,32 +277,54 @@ Text Generator::GetRepVariable(std::string_view RX) {
             const int64_t rest = spare % args.range;
             const int64_t groups = spare / args.range - (rest < 0 ? 1 : 0);
             for (int64_t l = 0; l < groups; ++l)
-                merge(insert, l * args.range);
+                merge(t.insert, l * args.range);
             if (rest != 0)
                 runLog_.ShowWarningAndLog("Ignored last parameters in: " + title,
                                           paramValues.back());
         }
-        merge(tail, 0);
+        merge(t.tail, 0);
         result += kCrLf;
         if (sorting)
             parts.emplace_back(partStart, result.size() - partStart);
     }
-
-    if (sorting) {
-        std::vector<size_t> order(keys.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(),
-                         [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
-        Text sorted;
-        sorted.reserve(result.size());
-        for (size_t i : order)
-            sorted.append(result, parts[i].first, parts[i].second);
-        if (sorted.size() != result.size())
-            dialogs_.message("Warning: \n" + std::to_string(result.size()) + " = " +
-                             std::to_string(sorted.size()));
-        result = std::move(sorted);
-    }
+    if (sorting)
+        result = sortedParts(result, keys, parts);
     return result;
+}
+
+Text Generator::sortedParts(const Text &result, const std::vector<Text> &keys,
+                            const std::vector<std::pair<size_t, size_t>> &parts) {
+    std::vector<size_t> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
+    Text sorted;
+    sorted.reserve(result.size());
+    for (size_t i : order)
+        sorted.append(result, parts[i].first, parts[i].second);
+    if (sorted.size() != result.size())
+        dialogs_.message("Warning: \n" + std::to_string(result.size()) + " = " +
+                         std::to_string(sorted.size()));
+    return sorted;
+}
+
+Text Generator::GetRepVariable(std::string_view RX) {
+    ++repDepth_;
+    const RepArguments args = parseRepArguments(RX);
+    const int patternPos = TitleFind(store_.index(), args.pattern, 0);
+    if (patternPos < 0) {
+        ++errorCount_;
+        return "\r\n\r\n!!: " + Text(RX) + "\r\n";
+    }
+    // Nested repeated variables, up to the depth limit for this line.
+    const Text pattern = expandNested(noteWithoutComments(patternPos));
+    if (pattern.empty())
+        return {};
+    const RepTemplate t = cutTemplate(pattern, args);
+    // The data notes, in list order; a stem equal to the pattern's title
+    // starts after the pattern note.
+    const int firstSearch = args.stem == args.pattern ? patternPos + 1 : 0;
+    return mergeDataNotes(t, args, firstSearch);
 }
 
 } // namespace velmora
