@@ -24,6 +24,7 @@
 #include <QResizeEvent>
 #include <cerrno>
 #include <cstdlib>
+#include <type_traits>
 
 namespace velmora::editor {
 namespace {
@@ -44,10 +45,175 @@ const Clock &systemClock() {
     return clock;
 }
 
+/// What a row of the table of controls makes.
+enum class Kind {
+    NoteList,      // a QListView over the note list model
+    Label,         // a QLabel
+    ClickLabel,    // a ui::ClickLabel
+    LineEdit,      // a QLineEdit
+    Button,        // a ui::CommandButton, reached by Tab only
+    WrappingText,  // a ui::NoteTextArea that wraps long lines
+    ScrollingText, // a ui::NoteTextArea that scrolls them
+    FontList,      // a sorted QListWidget
+};
+
+/// What sets a control apart from the others of its kind.
+enum Flags : unsigned {
+    Plain = 0,
+    Hidden = 1 << 0,      // hidden until it is needed
+    TabChain = 1 << 1,    // Tab visits these first, in the order of the table
+    Filtered = 1 << 2,    // the window's event filter sees its events first
+    TextRight = 1 << 3,   // a label's text at the right, centred vertically
+    TextCentred = 1 << 4, // a label's text in the middle
+    BoldLarger = 1 << 5,  // the bold arrows of the font size buttons
+    BoldSmaller = 1 << 6, // Del's bold caption
+    DesktopFont = 1 << 7, // the desktop's font, not the window's compact one
+};
+
+/// Puts a control into its field of FrmMainControls.
+using Keep = void (*)(FrmMainControls &, QWidget *);
+
+template <auto Field>
+constexpr Keep into = [](FrmMainControls &controls, QWidget *control) {
+    controls.*Field = static_cast<std::remove_reference_t<decltype(controls.*Field)>>(control);
+};
+
+template <size_t I>
+constexpr Keep intoTextArea = [](FrmMainControls &controls, QWidget *control) {
+    controls.txtA[I] = static_cast<ui::NoteTextArea *>(control);
+};
+
+constexpr unsigned kPalette = 0xFFFFFFFF; // no colour of its own: the palette's
+
+/// One control of the window, as it was designed.
+struct ControlRow {
+    Keep keep;
+    const char *name;
+    Kind kind;
+    const char *caption;
+    // Place and size in twips; a width of 0 only moves the control there,
+    // and it takes the size of its text.
+    double left, top, width, height;
+    unsigned backColor; // 0xRRGGBB, or kPalette
+    unsigned flags;
+    /// What the control's own event runs: a button's click, a click label's
+    /// press, a new selection in the note list, a double click in the font
+    /// list, a change of a text area's text.
+    void (FrmMain::*handler)() = nullptr;
+    /// What a mouse press on a button, click label or text area runs.
+    void (FrmMain::*mouseDown)(Qt::MouseButton, Qt::KeyboardModifiers) = nullptr;
+    const char *toolTip = nullptr;
+};
+
+constexpr const char *kFontListTip = "DblClick to select; Esc, Tab or click Font (above) to cancel";
+
+/// Makes the control of a row, with what its kind always has.
+QWidget *createControl(Kind kind, const char *caption, QWidget *window,
+                       QAbstractItemModel *noteList) {
+    switch (kind) {
+    case Kind::NoteList: {
+        auto *list = new QListView(window);
+        list->setModel(noteList);
+        list->setUniformItemSizes(true);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        return list;
+    }
+    case Kind::Label:
+        return new QLabel(caption, window);
+    case Kind::ClickLabel:
+        return new ui::ClickLabel(caption, window);
+    case Kind::LineEdit:
+        return new QLineEdit(window);
+    case Kind::Button: {
+        auto *button = new ui::CommandButton(QString::fromLatin1(caption), window);
+        button->setFocusPolicy(Qt::TabFocus);
+        return button;
+    }
+    case Kind::WrappingText:
+    case Kind::ScrollingText:
+        return new ui::NoteTextArea(kind == Kind::WrappingText, window);
+    case Kind::FontList: {
+        auto *list = new QListWidget(window);
+        list->setSortingEnabled(true);
+        return list;
+    }
+    }
+    return nullptr;
+}
+
+/// Sets the font and the text alignment that `flags` ask for.
+void setControlLook(QWidget *control, unsigned flags) {
+    auto bold = [](double pointSize) {
+        QFont font("MS Sans Serif");
+        font.setPointSizeF(pointSize);
+        font.setBold(true);
+        return font;
+    };
+    if (flags & BoldLarger)
+        control->setFont(bold(9.6));
+    if (flags & BoldSmaller)
+        control->setFont(bold(7.8));
+    if (flags & DesktopFont)
+        control->setFont(QApplication::font());
+    if (auto *label = qobject_cast<QLabel *>(control)) {
+        if (flags & TextRight)
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (flags & TextCentred)
+            label->setAlignment(Qt::AlignCenter);
+    }
+}
+
+/// Connects the events of a row's control to the window's handlers.
+void connectControl(FrmMain *window, QWidget *control, const ControlRow &row) {
+    const auto handler = row.handler;
+    const auto run = [window, handler] { (window->*handler)(); };
+    switch (row.kind) {
+    case Kind::NoteList:
+        if (handler)
+            QObject::connect(static_cast<QListView *>(control)->selectionModel(),
+                             &QItemSelectionModel::selectionChanged, window, run);
+        break;
+    case Kind::ClickLabel: {
+        auto *label = static_cast<ui::ClickLabel *>(control);
+        if (handler)
+            QObject::connect(label, &ui::ClickLabel::mouseDown, window, run);
+        if (row.mouseDown)
+            QObject::connect(label, &ui::ClickLabel::mouseDown, window, row.mouseDown);
+        break;
+    }
+    case Kind::Button: {
+        auto *button = static_cast<ui::CommandButton *>(control);
+        if (handler)
+            QObject::connect(button, &QPushButton::clicked, window, handler);
+        if (row.mouseDown)
+            QObject::connect(button, &ui::CommandButton::mouseDown, window, row.mouseDown);
+        break;
+    }
+    case Kind::WrappingText:
+    case Kind::ScrollingText: {
+        auto *area = static_cast<ui::NoteTextArea *>(control);
+        if (handler)
+            QObject::connect(area, &QPlainTextEdit::textChanged, window, handler);
+        if (row.mouseDown)
+            QObject::connect(area, &ui::NoteTextArea::mouseDown, window, row.mouseDown);
+        break;
+    }
+    case Kind::FontList:
+        if (handler)
+            QObject::connect(static_cast<QListWidget *>(control), &QListWidget::itemDoubleClicked,
+                             window, handler);
+        break;
+    case Kind::Label:
+    case Kind::LineEdit:
+        break; // the event filter takes their keys and clicks
+    }
+}
+
 } // namespace
 
 FrmMain::FrmMain(Dialogs &dialogs, const QString &programFolder, QWidget *parent)
-    : QWidget(parent), dialogs_(dialogs), programFolder_(programFolder),
+    : QWidget(parent), dialogs_(dialogs), session_(dialogs, *this), programFolder_(programFolder),
       endProgram_([] { std::_Exit(1); }), clock_(&systemClock()),
       help_(std::make_unique<ui::QoHelp>()) {
     setObjectName("frmMain");
@@ -57,150 +223,115 @@ FrmMain::FrmMain(Dialogs &dialogs, const QString &programFolder, QWidget *parent
 FrmMain::~FrmMain() = default;
 
 void FrmMain::createControls() {
+    using F = FrmMainControls;
+    using M = FrmMain;
+    // In the order they are made, which is the order in which they lie over
+    // one another and Tab visits them (after the tab chain).
+    // clang-format off
+    static const ControlRow rows[] = {
+        // field, name, kind, caption,
+        //    left, top, width, height (twips), colour, flags, handler, mouse down, tool tip
+        {into<&F::lstI>, "lstI", Kind::NoteList, "",
+            0, 0, 1875, 4848, kPalette, TabChain, &M::lstI_Click},
+        {into<&F::lblFile>, "lblFile", Kind::ClickLabel, "",
+            1920, 0, 0, 0, 0xC0FFFF, Plain, &M::lblFile_Click},
+        {into<&F::lblSize>, "lblSize", Kind::ClickLabel, "",
+            6240, 0, 0, 0, 0xC0FFFF, Hidden | TextRight}, // hidden until it has a text
+        {into<&F::lblSearch>, "lblSearch", Kind::Label, "Search String:",
+            1920, 240, 1095, 255, 0xFF8080, Plain},
+        {into<&F::txtSearch>, "txtSearch", Kind::LineEdit, "",
+            3000, 240, 4515, 255, 0xFF8080, TabChain | Filtered},
+        {into<&F::cmdNew>, "cmdNew", Kind::Button, "New",
+            1920, 600, 465, 315, 0xFFFFC0, Plain, &M::cmdNew_Click},
+        {into<&F::cmdGet>, "cmdGet", Kind::Button, "Get",
+            2400, 600, 375, 315, 0xFFE0C0, Plain, &M::cmdGet_Click},
+        {into<&F::cmdStrip>, "cmdStrip", Kind::Button, "Del >",
+            2820, 600, 525, 315, 0xFFC0C0, Plain, &M::cmdStrip_Click},
+        {into<&F::cmdLeading>, "cmdLeading", Kind::Button, "Trim",
+            3360, 600, 480, 315, 0xFFC0C0, Plain, &M::cmdLeading_Click},
+        {into<&F::cmdParg>, "cmdParg", Kind::Button, "Parg",
+            3840, 600, 480, 315, 0xFF8080, Plain, &M::cmdParg_Click},
+        {into<&F::cmdConvert>, "cmdConvert", Kind::Button, "Cnv",
+            4320, 600, 405, 315, 0xFFC0C0, Plain, &M::cmdConvert_Click},
+        {into<&F::cmdChInp>, "cmdChInp", Kind::Button, "Ch",
+            4740, 480, 405, 255, 0xC0FFFF, Plain, &M::cmdChInp_Click},
+        {into<&F::cmdCh>, "cmdCh", Kind::Button, "?",
+            4740, 720, 405, 255, 0xC0FFFF, Plain, &M::cmdCh_Click},
+        {into<&F::cmdFind>, "cmdFind", Kind::Button, "&Find",
+            5160, 600, 480, 315, 0xC0C0FF, Plain, &M::cmdFind_Click},
+        {into<&F::cmdFontMinus>, "cmdFontMinus", Kind::Button, "<",
+            5700, 480, 255, 225, 0x00C000, BoldLarger, &M::cmdFontMinus_Click},
+        {into<&F::cmdFontBold>, "cmdFontBold", Kind::Button, " ",
+            5940, 480, 255, 225, 0x00C000, Plain, &M::cmdFontBold_Click},
+        {into<&F::cmdFontPlus>, "cmdFontPlus", Kind::Button, ">",
+            6180, 480, 255, 225, 0x00C000, BoldLarger, &M::cmdFontPlus_Click},
+        {into<&F::cmdFont>, "cmdFont", Kind::Button, "Font",
+            5700, 720, 735, 255, 0x00C000, Plain, &M::cmdFont_Click, &M::cmdFont_MouseDown},
+        {into<&F::cmdScroll>, "cmdScroll", Kind::Button, "ww",
+            6480, 600, 375, 285, 0xFFFF80, Plain, &M::cmdScroll_Click},
+        {into<&F::cmdSave>, "cmdSave", Kind::Button, "Save",
+            6900, 540, 525, 375, 0x00FFFF, Plain, &M::cmdSave_Click},
+        {into<&F::cmdRen>, "cmdRen", Kind::Button, "Ren",
+            7440, 540, 525, 375, 0xC0FFFF, Plain, &M::cmdRen_Click},
+        {into<&F::cmdDelete>, "cmdDelete", Kind::Button, "Del",
+            7980, 540, 525, 375, 0xFF0000, BoldSmaller, &M::cmdDelete_Click},
+        {into<&F::cmdSaveAs>, "cmdSaveAs", Kind::Button, "S/T",
+            8520, 540, 615, 375, 0xC0FFC0, Plain, nullptr, &M::cmdSaveAs_MouseDown},
+        {into<&F::cmdPack>, "cmdPack", Kind::Button, "Pack",
+            9180, 540, 495, 375, 0xC0FFFF, Plain, &M::cmdPack_Click},
+        {into<&F::cmdHelp>, "cmdHelp", Kind::Button, "&Help",
+            9720, 540, 555, 372, 0xC0C0FF, Plain, nullptr, &M::cmdHelp_MouseDown},
+        {into<&F::lblStatus>, "lblStatus", Kind::ClickLabel, "   ",
+            10320, 600, 564, 264, 0xC0FFC0, TextCentred, nullptr, &M::lblStatus_MouseDown},
+        {into<&F::txtTitle>, "txtTitle", Kind::LineEdit, "",
+            1920, 960, 5655, 315, 0xC0FFFF, TabChain | Filtered},
+        {intoTextArea<0>, "txtA0", Kind::WrappingText, "",
+            1920, 1260, 5655, 4095, kPalette, DesktopFont | TabChain | Filtered,
+            &M::txtA_Change, &M::txtA_MouseDown},
+        {intoTextArea<1>, "txtA1", Kind::ScrollingText, "",
+            1920, 1260, 2295, 1575, kPalette, DesktopFont | Hidden | Filtered,
+            &M::txtA_Change, &M::txtA_MouseDown},
+        {into<&F::lstFont>, "lstFont", Kind::FontList, "",
+            5040, 960, 2115, 1776, kPalette, Hidden | Filtered,
+            &M::lstFont_DblClick, nullptr, kFontListTip},
+    };
+    // clang-format on
+
     // The controls use the compact dialog font they were laid out for.
     setFont(QFont("MS Sans Serif", 8));
     QPalette background = palette();
     background.setColor(QPalette::Window, background.color(QPalette::HighlightedText));
     setPalette(background);
     setAutoFillBackground(true);
+    model_ = new ui::NoteListModel(&session_.store().index(), this);
 
-    auto place = [](QWidget *w, double l, double t, double width, double height) {
-        w->setGeometry(ui::twipsRect(l, t, width, height));
-    };
-    auto button = [&](const char *name, const char *caption, unsigned color, double l, double t,
-                      double w, double h) {
-        auto *b = new ui::CommandButton(QString::fromLatin1(caption), this);
-        b->setObjectName(name);
-        b->setFocusPolicy(Qt::TabFocus);
-        ui::setBackColor(b, ui::rgb(color));
-        place(b, l, t, w, h);
-        return b;
-    };
-
-    store_ = std::make_unique<NoteStore>(std::string());
-    model_ = new ui::NoteListModel(&store_->index(), this);
-
-    lstI = new QListView(this);
-    lstI->setObjectName("lstI");
-    lstI->setModel(model_);
-    lstI->setUniformItemSizes(true);
-    lstI->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstI->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    place(lstI, 0, 0, 1875, 4848);
-    connect(lstI->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { lstI_Click(); });
-
-    lblFile = new ui::ClickLabel(this);
-    lblFile->setObjectName("lblFile");
-    ui::setBackColor(lblFile, ui::rgb(0xC0FFFF));
-    lblFile->move(ui::twipsToPixels(1920), 0);
-    connect(lblFile, &ui::ClickLabel::mouseDown, this, [this] { lblFile_Click(); });
-
-    lblSize = new ui::ClickLabel(this);
-    lblSize->setObjectName("lblSize");
-    lblSize->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ui::setBackColor(lblSize, ui::rgb(0xC0FFFF));
-    lblSize->move(ui::twipsToPixels(6240), 0);
-    lblSize->hide(); // until it has a text
-
-    lblSearch = new QLabel("Search String:", this);
-    lblSearch->setObjectName("lblSearch");
-    ui::setBackColor(lblSearch, ui::rgb(0xFF8080));
-    place(lblSearch, 1920, 240, 1095, 255);
-
-    txtSearch = new QLineEdit(this);
-    txtSearch->setObjectName("txtSearch");
-    ui::setBackColor(txtSearch, ui::rgb(0xFF8080));
-    place(txtSearch, 3000, 240, 4515, 255);
-
-    cmdNew = button("cmdNew", "New", 0xFFFFC0, 1920, 600, 465, 315);
-    cmdGet = button("cmdGet", "Get", 0xFFE0C0, 2400, 600, 375, 315);
-    cmdStrip = button("cmdStrip", "Del >", 0xFFC0C0, 2820, 600, 525, 315);
-    cmdLeading = button("cmdLeading", "Trim", 0xFFC0C0, 3360, 600, 480, 315);
-    cmdParg = button("cmdParg", "Parg", 0xFF8080, 3840, 600, 480, 315);
-    cmdConvert = button("cmdConvert", "Cnv", 0xFFC0C0, 4320, 600, 405, 315);
-    cmdChInp = button("cmdChInp", "Ch", 0xC0FFFF, 4740, 480, 405, 255);
-    cmdCh = button("cmdCh", "?", 0xC0FFFF, 4740, 720, 405, 255);
-    cmdFind = button("cmdFind", "&Find", 0xC0C0FF, 5160, 600, 480, 315);
-    cmdFontMinus = button("cmdFontMinus", "<", 0x00C000, 5700, 480, 255, 225);
-    cmdFontBold = button("cmdFontBold", " ", 0x00C000, 5940, 480, 255, 225);
-    cmdFontPlus = button("cmdFontPlus", ">", 0x00C000, 6180, 480, 255, 225);
-    cmdFont = button("cmdFont", "Font", 0x00C000, 5700, 720, 735, 255);
-    cmdScroll = button("cmdScroll", "ww", 0xFFFF80, 6480, 600, 375, 285);
-    cmdSave = button("cmdSave", "Save", 0x00FFFF, 6900, 540, 525, 375);
-    cmdRen = button("cmdRen", "Ren", 0xC0FFFF, 7440, 540, 525, 375);
-    cmdDelete = button("cmdDelete", "Del", 0xFF0000, 7980, 540, 525, 375);
-    cmdSaveAs = button("cmdSaveAs", "S/T", 0xC0FFC0, 8520, 540, 615, 375);
-    cmdPack = button("cmdPack", "Pack", 0xC0FFFF, 9180, 540, 495, 375);
-    cmdHelp = button("cmdHelp", "&Help", 0xC0C0FF, 9720, 540, 555, 372);
-    QFont sizeFont("MS Sans Serif");
-    sizeFont.setPointSizeF(9.6);
-    sizeFont.setBold(true);
-    cmdFontMinus->setFont(sizeFont);
-    cmdFontPlus->setFont(sizeFont);
-    QFont deleteFont("MS Sans Serif");
-    deleteFont.setPointSizeF(7.8);
-    deleteFont.setBold(true);
-    cmdDelete->setFont(deleteFont);
-
-    lblStatus = new ui::ClickLabel("   ", this);
-    lblStatus->setObjectName("lblStatus");
-    lblStatus->setAlignment(Qt::AlignCenter);
-    ui::setBackColor(lblStatus, ui::rgb(0xC0FFC0));
-    place(lblStatus, 10320, 600, 564, 264);
-    connect(lblStatus, &ui::ClickLabel::mouseDown, this, &FrmMain::lblStatus_MouseDown);
-
-    txtTitle = new QLineEdit(this);
-    txtTitle->setObjectName("txtTitle");
-    ui::setBackColor(txtTitle, ui::rgb(0xC0FFFF));
-    place(txtTitle, 1920, 960, 5655, 315);
-    txtTitle->installEventFilter(this);
-
-    for (int i = 0; i < 2; ++i) {
-        txtA[i] = new ui::NoteTextArea(i == 0, this);
-        txtA[i]->setObjectName(QString("txtA%1").arg(i));
-        txtA[i]->setFont(QApplication::font());
-        connect(txtA[i], &QPlainTextEdit::textChanged, this, [this] { textChanged_ = true; });
-    }
-    place(txtA[0], 1920, 1260, 5655, 4095);
-    place(txtA[1], 1920, 1260, 2295, 1575);
-    txtA[1]->hide();
-
-    lstFont = new QListWidget(this);
-    lstFont->setObjectName("lstFont");
-    lstFont->setSortingEnabled(true);
-    lstFont->setToolTip("DblClick to select; Esc, Tab or click Font (above) to cancel");
-    place(lstFont, 5040, 960, 2115, 1776);
-    lstFont->hide();
-
-    connect(cmdNew, &QPushButton::clicked, this, &FrmMain::cmdNew_Click);
-    connect(cmdGet, &QPushButton::clicked, this, &FrmMain::cmdGet_Click);
-    connect(cmdSave, &QPushButton::clicked, this, [this] { SaveThisText(); });
-    connect(cmdRen, &QPushButton::clicked, this, &FrmMain::cmdRen_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &FrmMain::cmdDelete_Click);
-    connect(cmdPack, &QPushButton::clicked, this, &FrmMain::cmdPack_Click);
-    connect(cmdHelp, &ui::CommandButton::mouseDown, this,
-            [this](Qt::MouseButton button) { cmdHelp_MouseDown(button); });
-    connect(cmdFont, &QPushButton::clicked, this, &FrmMain::cmdFont_Click);
-    connect(cmdFont, &ui::CommandButton::mouseDown, this,
-            [this](Qt::MouseButton button) { cmdFont_MouseDown(button); });
-    connect(lstFont, &QListWidget::itemDoubleClicked, this, &FrmMain::lstFont_DblClick);
-    lstFont->installEventFilter(this);
-    connect(cmdFontPlus, &QPushButton::clicked, this, &FrmMain::cmdFontPlus_Click);
-    connect(cmdFontMinus, &QPushButton::clicked, this, &FrmMain::cmdFontMinus_Click);
-    connect(cmdFontBold, &QPushButton::clicked, this, &FrmMain::cmdFontBold_Click);
-    connect(cmdScroll, &QPushButton::clicked, this, &FrmMain::cmdScroll_Click);
-    txtSearch->installEventFilter(this);
-    for (ui::NoteTextArea *area : txtA) {
-        area->installEventFilter(this);
-        connect(area, &ui::NoteTextArea::mouseDown, this, &FrmMain::txtA_MouseDown);
+    std::vector<QWidget *> tabChain;
+    for (const ControlRow &row : rows) {
+        QWidget *control = createControl(row.kind, row.caption, this, model_);
+        control->setObjectName(row.name);
+        row.keep(*this, control);
+        if (row.backColor != kPalette)
+            ui::setBackColor(control, ui::rgb(row.backColor));
+        if (row.width > 0)
+            control->setGeometry(ui::twipsRect(row.left, row.top, row.width, row.height));
+        else
+            control->move(ui::twipsToPixels(row.left), ui::twipsToPixels(row.top));
+        setControlLook(control, row.flags);
+        if (row.toolTip)
+            control->setToolTip(row.toolTip);
+        if (row.flags & Hidden)
+            control->hide();
+        if (row.flags & TabChain)
+            tabChain.push_back(control);
+        if (row.flags & Filtered)
+            control->installEventFilter(this);
+        connectControl(this, control, row);
     }
     createConvertMenu();
     createSaveMenu();
 
-    setTabOrder(lstI, txtSearch);
-    setTabOrder(txtSearch, txtTitle);
-    setTabOrder(txtTitle, txtA[0]);
+    for (size_t i = 1; i < tabChain.size(); ++i)
+        setTabOrder(tabChain[i - 1], tabChain[i]);
     resize(ui::twipsToPixels(kDesignWidth), ui::twipsToPixels(kDesignHeight));
 }
 
@@ -262,7 +393,7 @@ void FrmMain::Help() {
     help_->Help();
 }
 
-void FrmMain::cmdHelp_MouseDown(Qt::MouseButton button) {
+void FrmMain::cmdHelp_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers) {
     if (button == Qt::RightButton)
         ShellHelp();
     else

@@ -1,23 +1,28 @@
 // FrmMain: the editor's main window over one open collection.
 //
-// The window holds the editor's state (the open collection, the shown note
-// and its change flag) and wires its controls to the core: the store reads
-// and writes the collection, the note rules shape titles and labels, and the
-// Dialogs port asks the user. The routines keep the names the rest of the
-// editor knows them by (LoadFiles, PossiblySaveText, SaveThisText, ...).
+// The window wires its controls to the editor's session (editor_session.h),
+// which owns the open collection and the shown note's state and makes the
+// decisions of the note commands; the window shows what the session decides
+// through the EditorView it implements. The text tools, fonts, exports and
+// help stay here, over the core's functions. The routines keep the names the
+// rest of the editor knows them by (LoadFiles, PossiblySaveText,
+// SaveThisText, ...); the controls are private, reached through controls().
 //
-// The class is split over several files: frm_main.cpp (controls, start-up,
-// layout, settings, help, closing), frm_main_collection.cpp (opening a
-// collection, the list, the labels, Pack), frm_main_notes.cpp (the note
-// commands), frm_main_search.cpp (the search box), frm_main_font.cpp (the
-// font buttons and word wrap), frm_main_tools.cpp (the text tools, the
-// Convert menu and the Alt-key letters) and frm_main_save.cpp (the exports).
+// The class is split over several files: frm_main.cpp (the table of
+// controls, start-up, layout, settings, help, closing),
+// frm_main_collection.cpp (the list, the labels, Pack),
+// frm_main_notes.cpp (the note commands), frm_main_search.cpp (the search
+// box), frm_main_font.cpp (the font buttons and word wrap),
+// frm_main_tools.cpp (the text tools, the Convert menu and the Alt-key
+// letters) and frm_main_save.cpp (the exports).
 #pragma once
 
 #include "base/dialogs.h"
 #include "base/failure.h"
 #include "base/progress.h"
-#include "store/collection_name.h"
+#include "editor/editor_session.h"
+#include "editor/editor_view.h"
+#include "editor/frm_main_controls.h"
 #include "store/note_store.h"
 #include "store/run_log.h"
 #include "texttools/find_replace.h"
@@ -36,10 +41,7 @@
 #include <vector>
 
 namespace velmora::ui {
-class ClickLabel;
-class CommandButton;
 class NoteListModel;
-class NoteTextArea;
 class QoHelp;
 } // namespace velmora::ui
 
@@ -48,7 +50,7 @@ namespace velmora::editor {
 class FrmBig;
 class FrmColor;
 
-class FrmMain : public QWidget {
+class FrmMain : public QWidget, private FrmMainControls, private EditorView {
     Q_OBJECT
 
 public:
@@ -71,8 +73,8 @@ public:
     // Opening a collection and showing notes.
     bool LoadFiles(const std::string &x);
     void LoadIndex();
-    void ShowTxbSize();
-    void ShowNoteNumberAndSize();
+    void ShowTxbSize() override;
+    void ShowNoteNumberAndSize() override;
 
     // The note commands.
     bool PossiblySaveText();
@@ -111,42 +113,20 @@ public:
     RunLog runLog();
 
     // Window state, for the editor's other parts and for tests.
-    const NoteStore *store() const { return store_.get(); }
+    /// The controls, named as the rest of the editor knows them.
+    const FrmMainControls &controls() const { return *this; }
+    const NoteStore *store() const { return &session_.store(); }
     ui::NoteTextArea *activeTextArea() const { return txtA[activeText_]; }
     int activeText() const { return activeText_; }
-    int currentIndex() const { return currentIndex_; }
-    bool textChanged() const { return textChanged_; }
+    int currentIndex() const { return session_.currentIndex(); }
+    bool textChanged() const { return session_.textChanged(); }
     bool keepWorkFiles() const { return keepWorkFiles_; }
-    const std::string &collectionBase() const { return collectionBase_; }
+    const std::string &collectionBase() const { return session_.collectionBase(); }
     const std::string &helpCommand() const { return helpCommand_; }
     const Text &findText() const { return findText_; }
     const Text &replaceText() const { return replaceText_; }
     /// The list position selected in lstI, -1 when none.
-    int selectedPosition() const;
-
-    // The controls, named as the rest of the editor knows them.
-    QListView *lstI;
-    ui::ClickLabel *lblFile;
-    ui::ClickLabel *lblSize;
-    QLabel *lblSearch;
-    QLineEdit *txtSearch;
-    ui::CommandButton *cmdNew, *cmdGet, *cmdStrip, *cmdLeading, *cmdParg, *cmdConvert, *cmdChInp,
-        *cmdCh, *cmdFind, *cmdFontMinus, *cmdFontBold, *cmdFontPlus, *cmdFont, *cmdScroll, *cmdSave,
-        *cmdRen, *cmdDelete, *cmdSaveAs, *cmdPack, *cmdHelp;
-    ui::ClickLabel *lblStatus;
-    QLineEdit *txtTitle;
-    QListWidget *lstFont;
-    std::array<ui::NoteTextArea *, 2> txtA;
-
-    // The Convert menu, popped up by cmdConvert.
-    QMenu *mnuConvert;
-    QAction *mnuConvertWI, *mnuConvertIW, *mnuConvertFixAa;
-    QMenu *mnuKrzaczki;
-    QAction *mnuKrzaczkiUni, *mnuKrzaczkiUtf7, *mnuKrzaczkiUtf8, *mnuKrzaczkiAuto;
-    QAction *mnuConvert1313, *mnuConvertLcase, *mnuConvertUcase, *mnuReplace;
-
-    // The Save menu, popped up by a right click on cmdSaveAs.
-    QMenu *mnuSaveFile;
+    int selectedPosition() const override;
 
     // The exports (frm_main_save.cpp).
     void SaveFileSetNN(int nn);
@@ -160,25 +140,45 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    /// Builds the controls from the table of controls in frm_main.cpp.
     void createControls();
     void readSettingsFile();
     void writeSettingsFile();
 
+    // What the session reads from the window and tells it to show.
+    Text title() const override;
+    Text text() const override;
+    Text selectedText() const override;
+    void showTitle(const Text &title) override;
+    void showText(const Text &text) override;
+    void clearNote() override;
+    void collectionOpened() override;
+    /// Selects list position `pos` (-1 clears the selection); runs the list
+    /// click unless suppressListClick is set.
+    void selectListPosition(int pos) override;
+    /// Selects `pos` with the list click suppressed.
+    void selectQuietly(int pos) override;
+    void beginIndexChange() override;
+    void endIndexChange(const NoteIndex &index) override;
+
+    // The handlers of the controls, named after the control and its event.
     void lstI_Click();
     void lblFile_Click();
     void lblStatus_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void cmdNew_Click();
     void cmdGet_Click();
+    void cmdSave_Click();
     void cmdRen_Click();
     void cmdDelete_Click();
     void cmdPack_Click();
     void txtTitle_Click();
     void txtTitle_DblClick();
     void txtSearch_Enter();
-    void cmdHelp_MouseDown(Qt::MouseButton button);
+    void cmdHelp_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void txtA_Change();
 
     void cmdFont_Click();
-    void cmdFont_MouseDown(Qt::MouseButton button);
+    void cmdFont_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void lstFont_DblClick();
     void cmdFontPlus_Click();
     void cmdFontMinus_Click();
@@ -188,11 +188,9 @@ private:
     void cmdFontBold_Click();
     void cmdScroll_Click();
 
-    /// Reads the note at list position `pos` and shows it (the list click
-    /// after its offer to save).
-    void showNote(int pos);
-
     void createSaveMenu();
+    /// A right click pops up the Save menu, any other button exports.
+    void cmdSaveAs_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void SaveFileTextAll(const Text &name, Progress &progress);
     void SaveFileExe(const Text &name, Progress &progress);
     /// Runs the shown note through the generator (S/F).
@@ -206,6 +204,10 @@ private:
     void finishTextCommand(const TextResult &result, const char *message);
     /// Shows "Wait...", then writes back what `tool` makes of the text.
     void runWithWait(Text (*tool)(std::string_view));
+    void cmdStrip_Click();
+    void cmdLeading_Click();
+    void cmdParg_Click();
+    void cmdConvert_Click();
     void ConvertCase(int N);
     void mnuConvert1313_Click();
     void mnuKrzaczkiAuto_Click();
@@ -216,32 +218,12 @@ private:
     /// Types the Polish letter of an Alt key; false when the key is none.
     bool txtA_KeyDown(QKeyEvent *event);
 
-    /// Opens the collection `name` in place of the current one.
-    bool openCollection(const CollectionName &name);
-    /// Selects list position `pos` (-1 clears the selection); runs the list
-    /// click unless suppressListClick is set.
-    void selectListPosition(int pos);
-    /// Selects `pos` with the list click suppressed.
-    void selectQuietly(int pos);
-    /// Runs `change` on the store with the list model reset around it, and
-    /// shows a file failure as "description (number)" and the file. Returns
-    /// false when it failed; the list then shows the index as the files hold
-    /// it.
-    bool changeStore(const std::function<void()> &change);
     void showFailure(const Failure &failure);
-    /// When another program changed the collection since it was read, loads
-    /// it again, tells the user and returns true: the command then stops and
-    /// the user repeats it on the fresh list.
-    bool collectionChangedElsewhere();
-    /// When another program changed the collection since it was read, loads
-    /// it again and tells the user once; returns the position in the fresh
-    /// list of the note that was at `pos` (-1 when it is gone), else `pos`.
-    /// The shown note's position follows it likewise.
-    int followChangesElsewhere(int pos);
     void txtA_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void endProgram();
 
     Dialogs &dialogs_;
+    EditorSession session_;
     QString programFolder_;
     std::function<void()> endProgram_;
     std::function<void(FrmColor &)> runColorWindow_;
@@ -249,12 +231,8 @@ private:
     std::vector<QPointer<FrmBig>> largeTextWindows_;
     const Clock *clock_;
     std::unique_ptr<ui::QoHelp> help_;
-    std::unique_ptr<NoteStore> store_;
     ui::NoteListModel *model_ = nullptr;
 
-    std::string collectionBase_;
-    Text collectionName_;
-    Text collectionDir_;
     std::string helpCommand_;
     Text versionText_;
     Text logFileName_;
@@ -266,9 +244,6 @@ private:
     int activeText_ = 0;
     std::array<int, 2> charSets_{238, 238};
     bool endingFontChange_ = false;
-    int currentIndex_ = -1;
-    int64_t noteLength_ = 0;
-    bool textChanged_ = false;
     bool suppressListClick_ = false;
     bool keepWorkFiles_ = false;
     bool titleArmed_ = false;

@@ -99,7 +99,7 @@ void FrmMain::cmdFont_Click() {
     lstFont->setFocus();
 }
 
-void FrmMain::cmdFont_MouseDown(Qt::MouseButton button) {
+void FrmMain::cmdFont_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers) {
     if (button != Qt::RightButton)
         return;
     const Text answer(trimBlanks(dialogs_.input("Set Charset (blank to quit)\n238 for Polish", {},
@@ -163,7 +163,7 @@ void FrmMain::cmdFontBold_Click() {
 void FrmMain::cmdScroll_Click() {
     const int a = activeText_;
     const int d = 1 - a;
-    const bool changed = textChanged_;
+    const bool changed = session_.textChanged();
     txtA[a]->hide();
     txtA[d]->setFont(txtA[a]->font());
     charSets_[d] = charSets_[a];
@@ -174,7 +174,7 @@ void FrmMain::cmdScroll_Click() {
     SetcmdFontToolTip();
     txtA[d]->show();
     txtA[d]->setFocus();
-    textChanged_ = changed;
+    session_.setTextChanged(changed);
 }
 
 } // namespace velmora::editor

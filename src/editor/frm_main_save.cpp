@@ -61,12 +61,13 @@ void FrmMain::createSaveMenu() {
     item("mnuSaveExe", "Exe", kChoiceExe);
     item("mnuSaveTextAll", "Text All", kChoiceTextAll);
     item("mnuSaveUnicodeAll", "Unicode All", kChoiceUnicodeAll);
-    connect(cmdSaveAs, &ui::CommandButton::mouseDown, this, [this](Qt::MouseButton button) {
-        if (button == Qt::RightButton)
-            mnuSaveFile->popup(QCursor::pos());
-        else
-            SaveFile();
-    });
+}
+
+void FrmMain::cmdSaveAs_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers) {
+    if (button == Qt::RightButton)
+        mnuSaveFile->popup(QCursor::pos());
+    else
+        SaveFile();
 }
 
 void FrmMain::SaveFileSetNN(int nn) {
@@ -81,7 +82,7 @@ void FrmMain::SaveFile() {
     // of the list: a list that another program's change made stale is read
     // again first.
     if (saveChoice_ != kChoiceText && saveChoice_ != kChoiceUnicode)
-        followChangesElsewhere(-1);
+        session_.followChangesElsewhere(-1);
     Text name;
     if (saveChoice_ < kChoiceFile) {
         const SaveChoice &choice = kSaveChoices[saveChoice_];
@@ -108,8 +109,8 @@ void FrmMain::SaveFile() {
             SaveFileTextAll(name, progress);
             break;
         case kChoiceUnicodeAll:
-            saveUnicodeAll(path, *store_, collectionName_, clock_->generalDateTime(clock_->now()),
-                           progress);
+            saveUnicodeAll(path, session_.store(), session_.collectionName(),
+                           clock_->generalDateTime(clock_->now()), progress);
             break;
         case kChoiceFile:
             SaveFileAs(progress);
@@ -126,7 +127,7 @@ void FrmMain::SaveFile() {
 
 void FrmMain::SaveFileAs(Progress &progress) {
     RunLog log = runLog();
-    Generator generator(*store_, dialogs_, *clock_, log, keepWorkFiles_);
+    Generator generator(session_.store(), dialogs_, *clock_, log, keepWorkFiles_);
     generator.setOnReport([this](const GeneratorReport &report) {
         lblStatus->setText(ui::toQString(report.caption()));
         ui::setBackColor(lblStatus, ui::rgb(report.color()));
@@ -138,7 +139,7 @@ void FrmMain::SaveFileTextAll(const Text &name, Progress &progress) {
     if (PossiblySaveText())
         return;
     try {
-        velmora::SaveFileTextAll(win1250ToUtf8(name), *store_, collectionName_,
+        velmora::SaveFileTextAll(win1250ToUtf8(name), session_.store(), session_.collectionName(),
                                  clock_->generalDateTime(clock_->now()), progress);
     } catch (const Failure &f) {
         dialogs_.message(f.message() + "\n" + name, MessageIcon::Exclamation);
@@ -166,7 +167,7 @@ void FrmMain::SaveFileExe(const Text &name, Progress &progress) {
     };
     try {
         writeSelfExecutable(
-            stub, win1250ToUtf8(name), *store_,
+            stub, win1250ToUtf8(name), session_.store(),
             [&cuts](const Text &title, RecordCut cut) {
                 cuts.push_back(title + "\n" + recordCutText(cut));
             },

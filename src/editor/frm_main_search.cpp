@@ -10,25 +10,26 @@ namespace velmora::editor {
 
 void FrmMain::txtSearch_Enter() {
     const Text s(trimBlanks(ui::toText(txtSearch->text())));
-    if (s.empty() || store_->index().empty())
+    const NoteStore &store = session_.store();
+    if (s.empty() || store.index().empty())
         return;
     if (PossiblySaveText())
         return;
     // The search walks the bodies at the offsets of the list: a list that
     // another program's change made stale is read again first.
-    followChangesElsewhere(-1);
-    if (store_->index().empty())
+    session_.followChangesElsewhere(-1);
+    if (store.index().empty())
         return;
     int from = selectedPosition() + 1;
-    if (from >= store_->index().count())
+    if (from >= store.index().count())
         from = 0;
     SearchHit hit;
     {
         ui::QtProgress progress(this, "Searching all notes...");
         try {
-            const platform::FileLock lock = store_->lockUnchanged();
-            InputFile body(store_->txbPath());
-            hit = searchBodies(*store_, body, s, from, progress);
+            const platform::FileLock lock = store.lockUnchanged();
+            InputFile body(store.txbPath());
+            hit = searchBodies(store, body, s, from, progress);
         } catch (const Failure &f) {
             showFailure(f);
             return;
@@ -40,11 +41,7 @@ void FrmMain::txtSearch_Enter() {
         dialogs_.message("String:\n" + s + "\nNot found");
         return;
     }
-    currentIndex_ = hit.position;
-    if (hit.position == selectedPosition())
-        showNote(hit.position); // selecting it again would not show it again
-    else
-        selectListPosition(hit.position);
+    session_.showFound(hit.position);
     activeTextArea()->setSelection(hit.offset, static_cast<int64_t>(s.size()));
     findText_ = s;
 }

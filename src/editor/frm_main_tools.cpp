@@ -62,14 +62,22 @@ void FrmMain::createConvertMenu() {
     connect(mnuConvertLcase, &QAction::triggered, this, [this] { ConvertCase(0); });
     connect(mnuConvertUcase, &QAction::triggered, this, [this] { ConvertCase(1); });
     connect(mnuReplace, &QAction::triggered, this, &FrmMain::mnuReplace_Click);
+}
 
-    connect(cmdConvert, &QPushButton::clicked, this, [this] { mnuConvert->popup(QCursor::pos()); });
-    connect(cmdStrip, &QPushButton::clicked, this, [this] { runWithWait(stripQuoteMarks); });
-    connect(cmdLeading, &QPushButton::clicked, this, [this] { runWithWait(trimLines); });
-    connect(cmdParg, &QPushButton::clicked, this, [this] { runWithWait(reflowParagraphs); });
-    connect(cmdFind, &QPushButton::clicked, this, &FrmMain::cmdFind_Click);
-    connect(cmdCh, &QPushButton::clicked, this, &FrmMain::cmdCh_Click);
-    connect(cmdChInp, &QPushButton::clicked, this, &FrmMain::cmdChInp_Click);
+void FrmMain::cmdConvert_Click() {
+    mnuConvert->popup(QCursor::pos());
+}
+
+void FrmMain::cmdStrip_Click() {
+    runWithWait(stripQuoteMarks);
+}
+
+void FrmMain::cmdLeading_Click() {
+    runWithWait(trimLines);
+}
+
+void FrmMain::cmdParg_Click() {
+    runWithWait(reflowParagraphs);
 }
 
 void FrmMain::finishTextCommand(const TextResult &result, const char *message) {

@@ -46,18 +46,18 @@ protected:
 
     editor::FrmMain &w() { return *window; }
     Text shownText() { return window->activeTextArea()->text(); }
-    Text shownTitle() { return ui::toText(window->txtTitle->text()); }
-    Text statusLine() { return ui::toText(window->lblFile->text()); }
-    Text sizeLabel() { return ui::toText(window->lblSize->text()); }
+    Text shownTitle() { return ui::toText(window->controls().txtTitle->text()); }
+    Text statusLine() { return ui::toText(window->controls().lblFile->text()); }
+    Text sizeLabel() { return ui::toText(window->controls().lblSize->text()); }
     /// Types `text` into the note text as the user would.
     void type(const Text &text) {
         window->activeTextArea()->setFocus();
         window->activeTextArea()->insertPlainText(ui::toDisplayText(text));
     }
-    void setTitle(const Text &title) { window->txtTitle->setText(ui::toQString(title)); }
+    void setTitle(const Text &title) { window->controls().txtTitle->setText(ui::toQString(title)); }
     /// Clicks list position `pos` as the user would.
     void clickList(int pos) {
-        QListView *list = window->lstI;
+        QListView *list = window->controls().lstI;
         QRect r = list->visualRect(list->model()->index(pos, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
     }

@@ -27,9 +27,9 @@ TEST_F(FontTest, StyleButtonStepsThroughItalicBoldBothAndBack) {
         const char *caption;
     } steps[] = {{1, "i"}, {2, "b"}, {3, "ib"}, {0, ""}};
     for (const auto &step : steps) {
-        w().cmdFontBold->click();
+        w().controls().cmdFontBold->click();
         EXPECT_EQ(w().GetBold(), step.code);
-        EXPECT_EQ(w().cmdFontBold->text(), step.caption);
+        EXPECT_EQ(w().controls().cmdFontBold->text(), step.caption);
         EXPECT_EQ(font().italic(), (step.code & 1) != 0);
         EXPECT_EQ(font().bold(), (step.code & 2) != 0);
     }
@@ -39,29 +39,29 @@ TEST_F(FontTest, SetBoldAndItalicIgnoresOtherBits) {
     ASSERT_TRUE(start(""));
     w().SetBoldAndItalic(4 + 2);
     EXPECT_EQ(w().GetBold(), 2);
-    EXPECT_EQ(w().cmdFontBold->text(), "b");
+    EXPECT_EQ(w().controls().cmdFontBold->text(), "b");
 }
 
 TEST_F(FontTest, SizeButtonsStepByOneWholePixel) {
     ASSERT_TRUE(start(""));
     setSize(10);
     const int before = pixels();
-    w().cmdFontPlus->click();
+    w().controls().cmdFontPlus->click();
     EXPECT_EQ(pixels(), before + 1);
     EXPECT_GT(font().pointSizeF(), 10);
-    w().cmdFontMinus->click();
+    w().controls().cmdFontMinus->click();
     EXPECT_EQ(pixels(), before);
-    w().cmdFontMinus->click();
+    w().controls().cmdFontMinus->click();
     EXPECT_EQ(pixels(), before - 1);
     EXPECT_EQ(w().focusWidget(), w().activeTextArea());
-    EXPECT_TRUE(w().cmdFont->toolTip().contains(QString::number(font().pointSizeF())));
+    EXPECT_TRUE(w().controls().cmdFont->toolTip().contains(QString::number(font().pointSizeF())));
 }
 
 TEST_F(FontTest, LargerAt120PointsOnlyBeeps) {
     ASSERT_TRUE(start(""));
     setSize(120);
     dialogs.expectBeep();
-    w().cmdFontPlus->click();
+    w().controls().cmdFontPlus->click();
     EXPECT_LE(font().pointSizeF(), 120);
 }
 
@@ -71,7 +71,7 @@ TEST_F(FontTest, SmallerAtTheSmallestSizeOnlyBeeps) {
     // Step down until the font cannot get smaller; the last click beeps.
     dialogs.expectBeep();
     for (int i = 0; i < 20 && !dialogs.done(); ++i)
-        w().cmdFontMinus->click();
+        w().controls().cmdFontMinus->click();
     EXPECT_TRUE(dialogs.done());
     EXPECT_GE(font().pointSizeF(), 0.25);
 }
@@ -81,57 +81,57 @@ TEST_F(FontTest, FontListOpensWithTheCurrentFontAndEscClosesIt) {
     QFont f = font();
     f.setFamily(QFontDatabase::families().value(0));
     w().activeTextArea()->setFont(f);
-    w().cmdFont->click();
-    ASSERT_TRUE(w().lstFont->isVisible());
-    EXPECT_EQ(w().lstFont->geometry().bottom() + 1, w().height());
-    ASSERT_NE(w().lstFont->currentItem(), nullptr);
-    EXPECT_EQ(w().lstFont->currentItem()->text(), f.family());
-    QTest::keyClick(w().lstFont, Qt::Key_Escape);
-    EXPECT_FALSE(w().lstFont->isVisible());
+    w().controls().cmdFont->click();
+    ASSERT_TRUE(w().controls().lstFont->isVisible());
+    EXPECT_EQ(w().controls().lstFont->geometry().bottom() + 1, w().height());
+    ASSERT_NE(w().controls().lstFont->currentItem(), nullptr);
+    EXPECT_EQ(w().controls().lstFont->currentItem()->text(), f.family());
+    QTest::keyClick(w().controls().lstFont, Qt::Key_Escape);
+    EXPECT_FALSE(w().controls().lstFont->isVisible());
     EXPECT_EQ(font().family(), f.family());
     EXPECT_EQ(w().focusWidget(), w().activeTextArea());
 }
 
 TEST_F(FontTest, DoubleClickInTheListSetsTheFont) {
     ASSERT_TRUE(start(""));
-    w().cmdFont->click();
-    QListWidget *list = w().lstFont;
+    w().controls().cmdFont->click();
+    QListWidget *list = w().controls().lstFont;
     ASSERT_GT(list->count(), 1);
     list->setCurrentRow(list->count() - 1);
     const QString chosen = list->currentItem()->text();
     emit list->itemDoubleClicked(list->currentItem());
     EXPECT_EQ(font().family(), chosen);
     EXPECT_FALSE(list->isVisible());
-    EXPECT_TRUE(w().cmdFont->toolTip().startsWith(chosen + " "));
+    EXPECT_TRUE(w().controls().cmdFont->toolTip().startsWith(chosen + " "));
 }
 
 TEST_F(FontTest, ClickingFontAgainClosesTheList) {
     ASSERT_TRUE(start(""));
-    w().cmdFont->click();
-    ASSERT_TRUE(w().lstFont->isVisible());
-    w().cmdFont->click();
-    EXPECT_FALSE(w().lstFont->isVisible());
+    w().controls().cmdFont->click();
+    ASSERT_TRUE(w().controls().lstFont->isVisible());
+    w().controls().cmdFont->click();
+    EXPECT_FALSE(w().controls().lstFont->isVisible());
 }
 
 TEST_F(FontTest, RightClickOnFontSetsTheCharacterSet) {
     ASSERT_TRUE(start(""));
     const Text prompt = "Set Charset (blank to quit)\n238 for Polish";
     dialogs.expectInput(prompt, " 0 ", Text("238"));
-    QTest::mouseClick(w().cmdFont, Qt::RightButton);
+    QTest::mouseClick(w().controls().cmdFont, Qt::RightButton);
     EXPECT_EQ(w().charSet(), 0);
     dialogs.expectInput(prompt, "12abc", Text("0"));
-    QTest::mouseClick(w().cmdFont, Qt::RightButton);
+    QTest::mouseClick(w().controls().cmdFont, Qt::RightButton);
     EXPECT_EQ(w().charSet(), 12);
     dialogs.expectInput(prompt, "   ");
-    QTest::mouseClick(w().cmdFont, Qt::RightButton);
+    QTest::mouseClick(w().controls().cmdFont, Qt::RightButton);
     EXPECT_EQ(w().charSet(), 12);
     dialogs.expectInput(prompt, "300");
     dialogs.expectMessage("300\nInvalid property value (380)", MessageIcon::Exclamation,
                           MessageButtons::Ok, DialogAnswer::Ok);
-    QTest::mouseClick(w().cmdFont, Qt::RightButton);
+    QTest::mouseClick(w().controls().cmdFont, Qt::RightButton);
     EXPECT_EQ(w().charSet(), 12);
     dialogs.expectInput(prompt, "238");
-    QTest::mouseClick(w().cmdFont, Qt::RightButton);
+    QTest::mouseClick(w().controls().cmdFont, Qt::RightButton);
     EXPECT_EQ(w().charSet(), 238);
 }
 
@@ -143,18 +143,18 @@ TEST_F(FontTest, WordWrapTwiceKeepsTextSelectionFontAndChangeFlag) {
     const Text text = shownText();
     const QFont before = font();
 
-    w().cmdScroll->click();
+    w().controls().cmdScroll->click();
     EXPECT_EQ(w().activeText(), 1);
-    EXPECT_TRUE(w().txtA[1]->isVisible());
-    EXPECT_FALSE(w().txtA[0]->isVisible());
-    EXPECT_EQ(w().txtA[0]->text(), "");
+    EXPECT_TRUE(w().controls().txtA[1]->isVisible());
+    EXPECT_FALSE(w().controls().txtA[0]->isVisible());
+    EXPECT_EQ(w().controls().txtA[0]->text(), "");
     EXPECT_EQ(shownText(), text);
     EXPECT_EQ(w().activeTextArea()->selectionStart(), 6);
     EXPECT_EQ(w().activeTextArea()->selectionLength(), 9);
     EXPECT_EQ(font(), before);
     EXPECT_FALSE(w().textChanged());
 
-    w().cmdScroll->click();
+    w().controls().cmdScroll->click();
     EXPECT_EQ(w().activeText(), 0);
     EXPECT_EQ(shownText(), text);
     EXPECT_EQ(w().activeTextArea()->selectedText(), "line\r\nsec");
@@ -165,16 +165,16 @@ TEST_F(FontTest, WordWrapTwiceKeepsTextSelectionFontAndChangeFlag) {
 TEST_F(FontTest, WordWrapKeepsUnsavedChanges) {
     startWith({{"a", "text"}});
     type("new ");
-    w().cmdScroll->click();
+    w().controls().cmdScroll->click();
     EXPECT_TRUE(w().textChanged());
     EXPECT_EQ(shownText(), "new text");
-    w().cmdSave->click(); // saves from the area now in use
+    w().controls().cmdSave->click(); // saves from the area now in use
     EXPECT_EQ(readCollection(base()), (std::vector<Note>{{"a", "new text"}}));
 }
 
 TEST_F(FontTest, SettingsFileKeepsTheFontOfTheAreaInUse) {
     ASSERT_TRUE(start(""));
-    w().cmdScroll->click();
+    w().controls().cmdScroll->click();
     QFont f = font();
     f.setFamily("Courier New");
     f.setPointSizeF(11.25);

@@ -40,7 +40,7 @@ TEST_F(HelpTest, StartUpSetsCaptionsAndTheTwentyEightLinesOfText) {
 
 TEST_F(HelpTest, LeftClickShowsTheWindowAtTheTopRightSizedToItsText) {
     ASSERT_TRUE(start(""));
-    QTest::mouseClick(w().cmdHelp, Qt::LeftButton);
+    QTest::mouseClick(w().controls().cmdHelp, Qt::LeftButton);
     ASSERT_TRUE(help()->isVisible());
     const int margin = ui::twipsToPixels(120);
     const QRect label = help()->lblHelp->geometry();
@@ -61,7 +61,7 @@ TEST_F(HelpTest, ClosingOnlyHidesAndHelpShowsItAgainAsTheUserLeftIt) {
     const QRect left = help()->geometry();
     EXPECT_TRUE(help()->close() == false || !help()->isVisible());
     EXPECT_FALSE(help()->isVisible());
-    QTest::mouseClick(w().cmdHelp, Qt::LeftButton);
+    QTest::mouseClick(w().controls().cmdHelp, Qt::LeftButton);
     EXPECT_TRUE(help()->isVisible());
     EXPECT_EQ(help()->geometry(), left);
     EXPECT_EQ(help()->lblHelp->text().split('\n').size(), 28);
@@ -96,7 +96,7 @@ TEST_F(HelpTest, RightClickWithoutTheHelpProgramShowsAndLogsTheError) {
     const Text description = std::strerror(ENOENT);
     dialogs.expectMessage(description + " (2)\nWhen loading help: \n" + program,
                           MessageIcon::Exclamation, MessageButtons::Ok, DialogAnswer::Ok);
-    QTest::mouseClick(w().cmdHelp, Qt::RightButton);
+    QTest::mouseClick(w().controls().cmdHelp, Qt::RightButton);
     EXPECT_FALSE(help()->isVisible());
     EXPECT_EQ(readFile(folder.file("_Velmora.log")),
               "=== Velmora 5.1.27  " + clock.generalDateTime(clock.now()) + "  " + folder.path() +
@@ -110,7 +110,7 @@ TEST_F(HelpTest, RightClickStartsTheHelpProgramFromTheProgramFolder) {
     std::filesystem::permissions(folder.file("VelmoraHelp"), std::filesystem::perms::owner_exec,
                                  std::filesystem::perm_options::add);
     ASSERT_TRUE(start(""));
-    QTest::mouseClick(w().cmdHelp, Qt::RightButton);
+    QTest::mouseClick(w().controls().cmdHelp, Qt::RightButton);
     // The program runs on its own; wait for its mark, a few seconds at most.
     QElapsedTimer waited;
     waited.start();

@@ -14,7 +14,7 @@ using Notes = std::vector<Note>;
 TEST_F(EditorTest, SaveUnderTheSelectedTitleUpdatesTheNoteInPlace) {
     startWith({{"a", "one"}, {"b", "two"}});
     type("new ");
-    w().cmdSave->click();
+    w().controls().cmdSave->click();
     EXPECT_FALSE(w().textChanged());
     EXPECT_EQ(w().currentIndex(), 0);
     EXPECT_EQ(w().selectedPosition(), 0);
@@ -27,10 +27,10 @@ TEST_F(EditorTest, SaveUnderTheSelectedTitleUpdatesTheNoteInPlace) {
 
 TEST_F(EditorTest, SaveUnderANewTitleAddsANoteAndShowsIt) {
     startWith({{"a", "one"}, {"c", "three"}});
-    w().cmdNew->click();
+    w().controls().cmdNew->click();
     type("line one\r\nline two");
     setTitle("  b  ");
-    w().cmdSave->click();
+    w().controls().cmdSave->click();
     EXPECT_FALSE(w().textChanged());
     EXPECT_EQ(indexFile(), "0 3 a\r\n3 5 c\r\n8 18 b\r\n"); // one line appended
     EXPECT_EQ(w().currentIndex(), 1);
@@ -44,7 +44,7 @@ TEST_F(EditorTest, EditedTitleSavesASecondNoteAndKeepsTheOld) {
     startWith({{"a", "one"}});
     type("x");
     setTitle("a2");
-    w().cmdSave->click();
+    w().controls().cmdSave->click();
     EXPECT_EQ(readCollection(base()), (Notes{{"a", "one"}, {"a2", "xone"}}));
 }
 
@@ -52,7 +52,7 @@ TEST_F(EditorTest, EmptyTitleProposesTheFirstLineAndStoresTheAnswer) {
     ASSERT_TRUE(start(""));
     type("   Zakupy na sobote  \r\nchleb");
     dialogs.expectInput("Title?", " Moje zakupy ", Text("Zakupy na sobote"));
-    w().cmdSave->click();
+    w().controls().cmdSave->click();
     EXPECT_EQ(readCollection(base()), (Notes{{"Moje zakupy", "   Zakupy na sobote  \r\nchleb"}}));
 }
 
@@ -61,14 +61,14 @@ TEST_F(EditorTest, EmptyTitleWithASelectionProposesItsFirstLine) {
     type("abc  picked part \r\nnext");
     w().activeTextArea()->setSelection(3, 20);
     dialogs.expectInput("Title?", "t", Text("picked part"));
-    w().cmdSave->click();
+    w().controls().cmdSave->click();
 }
 
 TEST_F(EditorTest, CancelledTitleStoresNothingAndKeepsTheChange) {
     ASSERT_TRUE(start(""));
     type("text");
     dialogs.expectInput("Title?", "");
-    w().cmdSave->click();
+    w().controls().cmdSave->click();
     EXPECT_TRUE(w().textChanged());
     EXPECT_EQ(indexFile(), "");
     EXPECT_EQ(bodyFile(), "");
@@ -78,7 +78,7 @@ TEST_F(EditorTest, BlankAnswerStoresTheNoteUnderAnEmptyTitle) {
     ASSERT_TRUE(start(""));
     type("text");
     dialogs.expectInput("Title?", "   ");
-    w().cmdSave->click();
+    w().controls().cmdSave->click();
     EXPECT_EQ(indexFile(), "0 4 \r\n");
 }
 
@@ -89,19 +89,19 @@ TEST_F(EditorTest, AskedTitleEqualToTheSelectedOneWarnsAndStoresASecondNote) {
     dialogs.expectInput("Title?", "a");
     dialogs.expectMessage("Title\na\nalready exists.\nSave under the same title?",
                           MessageIcon::Exclamation, MessageButtons::OkCancel, DialogAnswer::Ok);
-    w().cmdSave->click();
+    w().controls().cmdSave->click();
     EXPECT_EQ(readCollection(base()), (Notes{{"a", "one"}, {"a", "xone"}}));
     EXPECT_EQ(w().currentIndex(), 1); // the new one goes after the equal title
 }
 
 TEST_F(EditorTest, DuplicateTitleCancelledStoresNothing) {
     startWith({{"a", "one"}, {"b", "two"}});
-    w().cmdNew->click();
+    w().controls().cmdNew->click();
     type("x");
     setTitle("b");
     dialogs.expectMessage("Title\nb\nalready exists.\nSave under the same title?",
                           DialogAnswer::Cancel);
-    w().cmdSave->click();
+    w().controls().cmdSave->click();
     EXPECT_EQ(indexFile(), "0 3 a\r\n3 3 b\r\n");
     EXPECT_TRUE(w().textChanged());
 }
@@ -109,7 +109,7 @@ TEST_F(EditorTest, DuplicateTitleCancelledStoresNothing) {
 TEST_F(EditorTest, EnterInTheTitleBoxSavesAndIsConsumed) {
     startWith({{"a", "one"}});
     type("x");
-    QTest::keyClick(w().txtTitle, Qt::Key_Return);
+    QTest::keyClick(w().controls().txtTitle, Qt::Key_Return);
     EXPECT_EQ(shownTitle(), "a");
     EXPECT_EQ(readCollection(base()), (Notes{{"a", "xone"}}));
 }
@@ -186,7 +186,7 @@ TEST_F(EditorTest, ClickingAnotherNoteAndCancelPutsTheSelectionBack) {
 
 TEST_F(EditorTest, NewClearsTheWindowAndTheSelection) {
     startWith({{"a", "one"}});
-    w().cmdNew->click();
+    w().controls().cmdNew->click();
     EXPECT_EQ(shownText(), "");
     EXPECT_EQ(shownTitle(), "");
     EXPECT_EQ(sizeLabel(), "");
@@ -200,7 +200,7 @@ TEST_F(EditorTest, NewWithUnsavedTextCancelledKeepsEverything) {
     startWith({{"a", "one"}});
     type("x");
     dialogs.expectMessage("Save the existing text?", DialogAnswer::Cancel);
-    w().cmdNew->click();
+    w().controls().cmdNew->click();
     EXPECT_EQ(shownText(), "xone");
     EXPECT_EQ(w().currentIndex(), 0);
 }
@@ -210,7 +210,7 @@ TEST_F(EditorTest, GetRefusesAnEmptyClipboard) {
     QGuiApplication::clipboard()->setText("   ");
     dialogs.expectMessage("No text in Clipboard", MessageIcon::Question, MessageButtons::Ok,
                           DialogAnswer::Ok);
-    w().cmdGet->click();
+    w().controls().cmdGet->click();
 }
 
 TEST_F(EditorTest, GetRefusesWhenTheTextIsNotEmpty) {
@@ -218,14 +218,14 @@ TEST_F(EditorTest, GetRefusesWhenTheTextIsNotEmpty) {
     QGuiApplication::clipboard()->setText("clip");
     dialogs.expectMessage("Text not empty.\nClick \"New\" first.", MessageIcon::Question,
                           MessageButtons::Ok, DialogAnswer::Ok);
-    w().cmdGet->click();
+    w().controls().cmdGet->click();
     EXPECT_EQ(shownText(), "one");
 }
 
 TEST_F(EditorTest, GetTakesTheClipboardThroughTheByteBridge) {
     ASSERT_TRUE(start(""));
     QGuiApplication::clipboard()->setText(QString::fromUtf8("Zażółć\njaźń"));
-    w().cmdGet->click();
+    w().controls().cmdGet->click();
     EXPECT_EQ(shownText(), "Za\xBF\xF3\xB3\xE6\r\nja\x9F\xF1");
     EXPECT_TRUE(w().textChanged());
 }
@@ -236,12 +236,12 @@ TEST_F(EditorTest, ClickOnAnEmptyTitleTakesTheSelectionDoubleClickOnAFilledOneRe
     ASSERT_TRUE(start(""));
     type("first words\r\nsecond line");
     w().activeTextArea()->setSelection(0, 5);
-    QTest::mouseClick(w().txtTitle, Qt::LeftButton);
+    QTest::mouseClick(w().controls().txtTitle, Qt::LeftButton);
     EXPECT_EQ(shownTitle(), "first");
 
     // A double click on an empty box only takes the selection once.
     w().activeTextArea()->setSelection(13, 6);
-    doubleClick(w().txtTitle);
+    doubleClick(w().controls().txtTitle);
     EXPECT_EQ(shownTitle(), "second");
 }
 
@@ -249,14 +249,14 @@ TEST_F(EditorTest, DoubleClickOnAnEmptyTitleDoesNotReplaceWhatTheClickTook) {
     ASSERT_TRUE(start(""));
     type("alpha beta");
     w().activeTextArea()->setSelection(6, 4);
-    doubleClick(w().txtTitle);
+    doubleClick(w().controls().txtTitle);
     EXPECT_EQ(shownTitle(), "beta");
 }
 
 TEST_F(EditorTest, ClickOnAFilledTitleKeepsIt) {
     startWith({{"a", "one two"}});
     w().activeTextArea()->setSelection(4, 3);
-    QTest::mouseClick(w().txtTitle, Qt::LeftButton);
+    QTest::mouseClick(w().controls().txtTitle, Qt::LeftButton);
     EXPECT_EQ(shownTitle(), "a");
 }
 
@@ -265,10 +265,10 @@ TEST_F(EditorTest, ClickOnAFilledTitleKeepsIt) {
 TEST_F(EditorTest, RenameMovesTheNoteAndKeepsItSelected) {
     startWith({{"a", "one"}, {"b", "two"}, {"c", "three"}});
     setTitle("zz");
-    w().cmdRen->click();
+    w().controls().cmdRen->click();
     // The index is rewritten before the list is sorted again.
     EXPECT_EQ(indexFile(), "0 3 zz\r\n3 3 b\r\n6 5 c\r\n");
-    EXPECT_EQ(ui::toText(w().lstI->model()->index(2, 0).data().toString()), "zz");
+    EXPECT_EQ(ui::toText(w().controls().lstI->model()->index(2, 0).data().toString()), "zz");
     EXPECT_EQ(w().currentIndex(), 2);
     EXPECT_EQ(w().selectedPosition(), 2);
     EXPECT_EQ(shownText(), "one");
@@ -279,7 +279,7 @@ TEST_F(EditorTest, RenameMovesTheNoteAndKeepsItSelected) {
 TEST_F(EditorTest, CtrlEnterInTheTitleBoxRenames) {
     startWith({{"a", "one"}});
     setTitle("b");
-    QTest::keyClick(w().txtTitle, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(w().controls().txtTitle, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(indexFile(), "0 3 b\r\n");
 }
 
@@ -298,14 +298,14 @@ TEST_F(EditorTest, RenameRefusals) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.message);
         if (!row.select)
-            w().lstI->selectionModel()->clearSelection();
+            w().controls().lstI->selectionModel()->clearSelection();
         else
-            w().lstI->selectionModel()->setCurrentIndex(w().lstI->model()->index(0, 0),
-                                                        QItemSelectionModel::ClearAndSelect);
+            w().controls().lstI->selectionModel()->setCurrentIndex(
+                w().controls().lstI->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
         setTitle(row.title);
         dialogs.expectMessage(row.message, MessageIcon::Question, MessageButtons::Ok,
                               DialogAnswer::Ok);
-        w().cmdRen->click();
+        w().controls().cmdRen->click();
         EXPECT_EQ(indexFile(), "0 3 a\r\n");
     }
 }
@@ -314,7 +314,7 @@ TEST_F(EditorTest, RenameWithUnsavedTextSavesInstead) {
     startWith({{"a", "one"}});
     type("x");
     setTitle("b");
-    w().cmdRen->click();
+    w().controls().cmdRen->click();
     EXPECT_EQ(readCollection(base()), (Notes{{"a", "one"}, {"b", "xone"}}));
 }
 
@@ -324,23 +324,23 @@ TEST_F(EditorTest, DeleteAsksWithCancelAsDefaultAndCancelKeepsTheNote) {
     startWith({{"a", "one"}});
     dialogs.expectMessage("Delete a ?", MessageIcon::Question, MessageButtons::OkCancel,
                           DialogAnswer::Cancel, DialogAnswer::Cancel);
-    w().cmdDelete->click();
+    w().controls().cmdDelete->click();
     EXPECT_EQ(indexFile(), "0 3 a\r\n");
 }
 
 TEST_F(EditorTest, DeleteWithNothingSelectedSaysSo) {
     startWith({{"a", "one"}});
-    w().cmdNew->click();
+    w().controls().cmdNew->click();
     dialogs.expectMessage("No item selected for deletion", MessageIcon::None, MessageButtons::Ok,
                           DialogAnswer::Ok);
-    w().cmdDelete->click();
+    w().controls().cmdDelete->click();
 }
 
 TEST_F(EditorTest, DeleteTheLastItemSelectsTheNewLast) {
     startWith({{"a", "one"}, {"b", "two"}, {"c", "three"}});
     clickList(2);
     dialogs.expectMessage("Delete c ?", DialogAnswer::Ok);
-    w().cmdDelete->click();
+    w().controls().cmdDelete->click();
     EXPECT_EQ(indexFile(), "0 3 a\r\n3 3 b\r\n");
     EXPECT_EQ(w().currentIndex(), 1);
     EXPECT_EQ(shownText(), "two");
@@ -352,7 +352,7 @@ TEST_F(EditorTest, DeleteInTheMiddleShowsTheNoteNowAtThatPlaceAndDropsEdits) {
     clickList(1);
     type("unsaved ");
     dialogs.expectMessage("Delete b ?", DialogAnswer::Ok);
-    w().cmdDelete->click();
+    w().controls().cmdDelete->click();
     EXPECT_EQ(w().currentIndex(), 1);
     EXPECT_EQ(shownText(), "three");
     EXPECT_FALSE(w().textChanged());
@@ -361,12 +361,12 @@ TEST_F(EditorTest, DeleteInTheMiddleShowsTheNoteNowAtThatPlaceAndDropsEdits) {
 TEST_F(EditorTest, DeletingTheOnlyNoteKeepsItsTextSoSaveStoresItAgain) {
     startWith({{"a", "one"}});
     dialogs.expectMessage("Delete a ?", DialogAnswer::Ok);
-    w().cmdDelete->click();
+    w().controls().cmdDelete->click();
     EXPECT_EQ(indexFile(), "");
     EXPECT_EQ(w().currentIndex(), -1);
     EXPECT_EQ(shownText(), "one");
     EXPECT_EQ(shownTitle(), "a");
-    w().cmdSave->click();
+    w().controls().cmdSave->click();
     EXPECT_EQ(readCollection(base()), (Notes{{"a", "one"}}));
 }
 

@@ -24,13 +24,13 @@ TEST_F(EditorTest, PackDropsUnusedBytesAndShowsTheSelectedNoteAgain) {
     startWith({{"c", "three"}, {"a", "one"}, {"b", "two"}, {"gone", "xxxx"}});
     clickList(3);
     dialogs.expectMessage("Delete gone ?", DialogAnswer::Ok);
-    w().cmdDelete->click();
+    w().controls().cmdDelete->click();
     clickList(1);
     type("new ");
-    w().cmdSave->click(); // b now lives at the end; its old copy is unused
+    w().controls().cmdSave->click(); // b now lives at the end; its old copy is unused
     ASSERT_EQ(w().currentIndex(), 1);
 
-    w().cmdPack->click();
+    w().controls().cmdPack->click();
     EXPECT_EQ(bodyFile(), "onenew twothree");
     EXPECT_EQ(indexFile(), "0 3 a\r\n3 7 b\r\n10 5 c\r\n");
     EXPECT_EQ(statusLine(), "3 notes  15 bytes  File: Notes in " + folder.path());
@@ -42,15 +42,15 @@ TEST_F(EditorTest, PackDropsUnusedBytesAndShowsTheSelectedNoteAgain) {
 
 TEST_F(EditorTest, PackWithNothingSelectedShowsNothing) {
     startWith({{"a", "one"}});
-    w().cmdNew->click();
-    w().cmdPack->click();
+    w().controls().cmdNew->click();
+    w().controls().cmdPack->click();
     EXPECT_EQ(w().selectedPosition(), -1);
     EXPECT_EQ(shownText(), "");
 }
 
 TEST_F(EditorTest, PackOfAnEmptyCollectionLeavesBothFilesEmpty) {
     ASSERT_TRUE(start(""));
-    w().cmdPack->click();
+    w().controls().cmdPack->click();
     EXPECT_EQ(indexFile(), "");
     EXPECT_EQ(bodyFile(), "");
 }
@@ -60,7 +60,7 @@ TEST_F(EditorTest, PackOffersToSaveAndCancelStops) {
     writeFile(base() + ".txb", "oneUNUSED");
     type("x");
     dialogs.expectMessage("Save the existing text?", DialogAnswer::Cancel);
-    w().cmdPack->click();
+    w().controls().cmdPack->click();
     EXPECT_EQ(bodyFile(), "oneUNUSED");
     EXPECT_EQ(shownText(), "xone");
 }
@@ -73,7 +73,7 @@ TEST_F(EditorTest, FailedAppendOfASaveKeepsTheTextUnsavedAndTheCollectionWhole) 
     fs.failAt(Op::Write, 1, ENOSPC);
     dialogs.expectMessage(failureText(ENOSPC, base() + ".txb"), MessageIcon::Exclamation,
                           MessageButtons::Ok, DialogAnswer::Ok);
-    w().cmdSave->click();
+    w().controls().cmdSave->click();
     EXPECT_TRUE(fs.failed());
     EXPECT_TRUE(w().textChanged());
     EXPECT_EQ(shownText(), "xone");
@@ -84,16 +84,16 @@ TEST_F(EditorTest, FailedAppendOfASaveKeepsTheTextUnsavedAndTheCollectionWhole) 
 
 TEST_F(EditorTest, FailedIndexAppendOfANewNoteLeavesTheListAsTheFileHasIt) {
     startWith({{"a", "one"}});
-    w().cmdNew->click();
+    w().controls().cmdNew->click();
     type("body");
     setTitle("new");
     FailingFileSystem fs;
     ScopedFileSystem installed(fs);
     fs.failAt(Op::Write, 2, EIO); // the body goes in, the index line does not
     dialogs.expectMessage(failureText(EIO, base() + ".ind"));
-    w().cmdSave->click();
+    w().controls().cmdSave->click();
     EXPECT_EQ(w().store()->index().count(), 1);
-    EXPECT_EQ(w().lstI->model()->rowCount(), 1);
+    EXPECT_EQ(w().controls().lstI->model()->rowCount(), 1);
     EXPECT_TRUE(w().textChanged());
     EXPECT_EQ(readCollection(base()), (Notes{{"a", "one"}}));
 }
@@ -105,9 +105,9 @@ TEST_F(EditorTest, FailedRenameKeepsTheOldTitle) {
     ScopedFileSystem installed(fs);
     fs.failAt(Op::Rename, 1, EIO);
     dialogs.expectMessage(failureText(EIO, base() + ".ind"));
-    w().cmdRen->click();
+    w().controls().cmdRen->click();
     EXPECT_EQ(indexFile(), "0 3 a\r\n3 3 b\r\n");
-    EXPECT_EQ(ui::toText(w().lstI->model()->index(0, 0).data().toString()), "a");
+    EXPECT_EQ(ui::toText(w().controls().lstI->model()->index(0, 0).data().toString()), "a");
     EXPECT_EQ(w().selectedPosition(), 0);
 }
 
@@ -118,9 +118,9 @@ TEST_F(EditorTest, FailedDeleteKeepsTheNote) {
     fs.failAt(Op::Sync, 1, EIO);
     dialogs.expectMessage("Delete a ?", DialogAnswer::Ok);
     dialogs.expectMessage(failureText(EIO, base() + ".ind"));
-    w().cmdDelete->click();
+    w().controls().cmdDelete->click();
     EXPECT_EQ(readCollection(base()), (Notes{{"a", "one"}, {"b", "two"}}));
-    EXPECT_EQ(w().lstI->model()->rowCount(), 2);
+    EXPECT_EQ(w().controls().lstI->model()->rowCount(), 2);
 }
 
 TEST_F(EditorTest, FailedPackLeavesThePairAsItWasAndShowsTheNoteAgain) {
@@ -131,7 +131,7 @@ TEST_F(EditorTest, FailedPackLeavesThePairAsItWasAndShowsTheNoteAgain) {
     ScopedFileSystem installed(fs);
     fs.failAt(Op::Write, 1, ENOSPC);
     dialogs.expectMessage(failureText(ENOSPC, w().store()->packedBodyPath()));
-    w().cmdPack->click();
+    w().controls().cmdPack->click();
     EXPECT_EQ(bodyFile(), "onetwoUNUSED");
     EXPECT_EQ(readCollection(base()), (Notes{{"a", "one"}, {"b", "two"}}));
     EXPECT_EQ(shownText(), "one");
@@ -160,11 +160,11 @@ TEST_F(EditorTest, SaveAfterAnotherProgramChangedTheCollectionReloadsFirstAndLos
     saveFromAnotherProgram(base(), "c", "theirs");
     dialogs.expectMessage(kReloaded, MessageIcon::Information, MessageButtons::Ok,
                           DialogAnswer::Ok);
-    w().cmdSave->click();
-    EXPECT_EQ(w().lstI->model()->rowCount(), 3); // their note is listed now
-    EXPECT_TRUE(w().textChanged());              // ours is still on screen, unsaved
+    w().controls().cmdSave->click();
+    EXPECT_EQ(w().controls().lstI->model()->rowCount(), 3); // their note is listed now
+    EXPECT_TRUE(w().textChanged());                         // ours is still on screen, unsaved
     EXPECT_EQ(w().currentIndex(), 0);
-    w().cmdSave->click(); // repeated: now it goes through
+    w().controls().cmdSave->click(); // repeated: now it goes through
     EXPECT_EQ(readCollection(base()), (Notes{{"a", "xone"}, {"b", "two"}, {"c", "theirs"}}));
 }
 
@@ -173,18 +173,18 @@ TEST_F(EditorTest, RenameDeleteAndPackReloadAChangedCollectionFirst) {
     saveFromAnotherProgram(base(), "c", "theirs");
     setTitle("z");
     dialogs.expectMessage(kReloaded);
-    w().cmdRen->click();
+    w().controls().cmdRen->click();
     EXPECT_EQ(readCollection(base()), (Notes{{"a", "one"}, {"b", "two"}, {"c", "theirs"}}));
 
     saveFromAnotherProgram(base(), "d", "more");
     dialogs.expectMessage(kReloaded);
-    w().cmdDelete->click(); // no question about deleting before the reload
-    EXPECT_EQ(w().lstI->model()->rowCount(), 4);
+    w().controls().cmdDelete->click(); // no question about deleting before the reload
+    EXPECT_EQ(w().controls().lstI->model()->rowCount(), 4);
 
     saveFromAnotherProgram(base(), "e", "last");
     dialogs.expectMessage(kReloaded);
-    w().cmdPack->click();
-    w().cmdPack->click(); // repeated: packs all five
+    w().controls().cmdPack->click();
+    w().controls().cmdPack->click(); // repeated: packs all five
     EXPECT_EQ(readCollection(base()),
               (Notes{{"a", "one"}, {"b", "two"}, {"c", "theirs"}, {"d", "more"}, {"e", "last"}}));
 }
@@ -192,13 +192,13 @@ TEST_F(EditorTest, RenameDeleteAndPackReloadAChangedCollectionFirst) {
 TEST_F(EditorTest, OurOwnSavesDoNotCountAsAnotherProgram) {
     startWith({{"a", "one"}});
     type("x");
-    w().cmdSave->click();
+    w().controls().cmdSave->click();
     type("y");
-    w().cmdSave->click();
-    w().cmdNew->click();
+    w().controls().cmdSave->click();
+    w().controls().cmdNew->click();
     type("new");
     setTitle("b");
-    w().cmdSave->click();
+    w().controls().cmdSave->click();
     EXPECT_EQ(readCollection(base()), (Notes{{"a", "xyone"}, {"b", "new"}}));
 }
 
@@ -224,7 +224,7 @@ TEST_F(EditorTest, AClickAfterAnotherProgramPackedShowsTheClickedNotesOwnText) {
     clickList(0); // once is enough: the list is the files' list now
     EXPECT_EQ(shownText(), "ONE, saved again");
     type("x");
-    w().cmdSave->click();
+    w().controls().cmdSave->click();
     EXPECT_EQ(readCollection(base()),
               (Notes{{"a", "xONE, saved again"}, {"b", "TWO"}, {"c", "three"}}));
 }
@@ -235,7 +235,7 @@ TEST_F(EditorTest, AClickAfterAnotherProgramPackedShowsTheClickedNotesOwnText) {
 TEST_F(EditorTest, SaveWhileAnotherProgramChangesTheCollectionKeepsTheTextUnsaved) {
     startWith({{"a", "one"}});
     ScopedLockPatience patience(std::chrono::milliseconds(100));
-    w().cmdNew->click();
+    w().controls().cmdNew->click();
     type("mine");
     setTitle("b");
     {
@@ -246,12 +246,12 @@ TEST_F(EditorTest, SaveWhileAnotherProgramChangesTheCollectionKeepsTheTextUnsave
                                   base() + ".ind",
                               MessageIcon::Exclamation, MessageButtons::Ok, DialogAnswer::Ok);
         const std::string index = readFile(base() + ".ind"), bodies = readFile(base() + ".txb");
-        w().cmdSave->click();
+        w().controls().cmdSave->click();
         EXPECT_TRUE(w().textChanged());
         EXPECT_EQ(readFile(base() + ".ind"), index);
         EXPECT_EQ(readFile(base() + ".txb"), bodies);
     }
-    w().cmdSave->click();
+    w().controls().cmdSave->click();
     EXPECT_FALSE(w().textChanged());
     EXPECT_EQ(readCollection(base()), (Notes{{"a", "one"}, {"b", "mine"}}));
 }

@@ -21,11 +21,13 @@ protected:
         startWith(notes);
         w().setClock(clock);
     }
-    QAction *menuItem(const char *name) { return w().mnuSaveFile->findChild<QAction *>(name); }
+    QAction *menuItem(const char *name) {
+        return w().controls().mnuSaveFile->findChild<QAction *>(name);
+    }
     Text prompt(const char *caption, const char *description) {
         return std::string(caption) + " = " + description + "\nOutput File Name:";
     }
-    void leftClickSave() { QTest::mouseClick(w().cmdSaveAs, Qt::LeftButton); }
+    void leftClickSave() { QTest::mouseClick(w().controls().cmdSaveAs, Qt::LeftButton); }
     std::string header() {
         return "====== Notes ==== " + clock.generalDateTime(clock.now()) + " ======\r\n";
     }
@@ -36,20 +38,20 @@ protected:
 TEST_F(SaveTest, MenuHoldsTheItemsInItsOwnOrder) {
     startAt({});
     QStringList captions;
-    for (QAction *action : w().mnuSaveFile->actions())
+    for (QAction *action : w().controls().mnuSaveFile->actions())
         captions << (action->isSeparator() ? "-" : action->text());
     EXPECT_EQ(captions,
               QStringList({"Text", "Unicode", "File", "-", "Exe", "Text All", "Unicode All"}));
-    EXPECT_EQ(w().cmdSaveAs->text(), "S/T");
+    EXPECT_EQ(w().controls().cmdSaveAs->text(), "S/T");
 }
 
 TEST_F(SaveTest, RightClickOnlyOpensTheMenuMiddleClickSavesLikeLeft) {
     startAt({{"a", "one"}});
-    QTest::mouseClick(w().cmdSaveAs, Qt::RightButton);
-    EXPECT_TRUE(w().mnuSaveFile->isVisible());
-    w().mnuSaveFile->close();
+    QTest::mouseClick(w().controls().cmdSaveAs, Qt::RightButton);
+    EXPECT_TRUE(w().controls().mnuSaveFile->isVisible());
+    w().controls().mnuSaveFile->close();
     dialogs.expectInput(prompt("S/T", "Save as Text (current note)"), "out.txt", Text(""));
-    QTest::mouseClick(w().cmdSaveAs, Qt::MiddleButton);
+    QTest::mouseClick(w().controls().cmdSaveAs, Qt::MiddleButton);
     EXPECT_EQ(readFile(folder.file("out.txt")), "one");
     EXPECT_EQ(w().lastExportFile(), "out.txt");
 }
@@ -59,8 +61,8 @@ TEST_F(SaveTest, ChoosingAnItemChangesTheButtonEvenWhenThePromptIsCancelled) {
     dialogs.expectInput(prompt("S/UA", "Save all notes as UniCode"), "");
     menuItem("mnuSaveUnicodeAll")->trigger();
     EXPECT_EQ(w().saveChoice(), 4);
-    EXPECT_EQ(w().cmdSaveAs->text(), "S/UA");
-    EXPECT_EQ(w().cmdSaveAs->palette().color(QPalette::Button), QColor(128, 128, 255));
+    EXPECT_EQ(w().controls().cmdSaveAs->text(), "S/UA");
+    EXPECT_EQ(w().controls().cmdSaveAs->palette().color(QPalette::Button), QColor(128, 128, 255));
     // The next left click repeats the new choice; blanks do nothing.
     dialogs.expectInput(prompt("S/UA", "Save all notes as UniCode"), "   ");
     leftClickSave();
@@ -91,8 +93,8 @@ TEST_F(SaveTest, EveryChoiceHasItsCaptionDescriptionAndColour) {
                 "First line must start with:\n\"?\?F=\" or \"Velmora\"\nIt is empty");
         menuItem(row.item)->trigger();
         dialogs.verifyDone();
-        EXPECT_EQ(w().cmdSaveAs->text(), row.caption);
-        EXPECT_EQ(w().cmdSaveAs->palette().color(QPalette::Button), row.color);
+        EXPECT_EQ(w().controls().cmdSaveAs->text(), row.caption);
+        EXPECT_EQ(w().controls().cmdSaveAs->palette().color(QPalette::Button), row.color);
     }
 }
 
@@ -194,12 +196,12 @@ namespace {
 
 TEST_F(SaveTest, FileRunsTheShownNoteThroughTheGeneratorAndShowsTheReport) {
     startAt({{"A", "from a note"}});
-    w().cmdNew->click();
+    w().controls().cmdNew->click();
     type("?\?F=page.html\r\n<p>?\?-A!</p>");
     menuItem("mnuSaveFileAs")->trigger(); // asks no file name
     EXPECT_EQ(readFile(folder.file("page.html")), "<p>from a note</p>\r\n");
-    EXPECT_EQ(w().lblStatus->text(), "1");
-    EXPECT_EQ(w().lblStatus->palette().color(QPalette::Window), QColor(192, 255, 192));
+    EXPECT_EQ(w().controls().lblStatus->text(), "1");
+    EXPECT_EQ(w().controls().lblStatus->palette().color(QPalette::Window), QColor(192, 255, 192));
     EXPECT_TRUE(w().textChanged()); // the note itself is not stored
     EXPECT_FALSE(std::filesystem::exists(folder.file("Velmora0.tmp")));
 }
@@ -207,12 +209,12 @@ TEST_F(SaveTest, FileRunsTheShownNoteThroughTheGeneratorAndShowsTheReport) {
 TEST_F(SaveTest, FileKeepsTheWorkFilesAfterShiftClickOnTheStatusLabel) {
     startAt({});
     dialogs.expectMessage("Keep Work Files = True");
-    QTest::mouseClick(w().lblStatus, Qt::LeftButton, Qt::ShiftModifier);
+    QTest::mouseClick(w().controls().lblStatus, Qt::LeftButton, Qt::ShiftModifier);
     dialogs.expectMessage("1 errors");
     type("?\?F=page.html\r\n?\?-missing!");
     menuItem("mnuSaveFileAs")->trigger();
-    EXPECT_EQ(w().lblStatus->text(), "2/1");
-    EXPECT_EQ(w().lblStatus->palette().color(QPalette::Window), QColor(192, 255, 255));
+    EXPECT_EQ(w().controls().lblStatus->text(), "2/1");
+    EXPECT_EQ(w().controls().lblStatus->palette().color(QPalette::Window), QColor(192, 255, 255));
     EXPECT_TRUE(std::filesystem::exists(folder.file("Velmora0.tmp")));
     EXPECT_TRUE(std::filesystem::exists(folder.file("Velmora1.tmp")));
 }
@@ -221,12 +223,13 @@ TEST_F(SaveTest, FileSetsTheStatusLabelBeforeItsReportBoxes) {
     // The label is the answer the user reads behind the boxes: "Possible
     // loop", then the lines-missed warning, come over the finished label.
     startAt({{"loop", "a ?\?-loop!"}});
-    w().cmdNew->click();
+    w().controls().cmdNew->click();
     type("Velmora\r\nbefore any file\r\n?\?-loop!");
     std::vector<std::pair<Text, Text>> behind; // box text, label caption
     dialogs.onMessage = [&](const Text &text) {
-        behind.emplace_back(text, ui::toText(w().lblStatus->text()));
-        EXPECT_EQ(w().lblStatus->palette().color(QPalette::Window), QColor(255, 192, 192))
+        behind.emplace_back(text, ui::toText(w().controls().lblStatus->text()));
+        EXPECT_EQ(w().controls().lblStatus->palette().color(QPalette::Window),
+                  QColor(255, 192, 192))
             << "behind \"" << text << "\"";
     };
     dialogs.expectMessage("Possible loop\n(11 recursions)\n");
@@ -242,7 +245,7 @@ TEST_F(SaveTest, FileOnANoteThatIsNoGeneratorNoteLeavesTheLabel) {
     dialogs.expectMessage(
         "First line must start with:\n\"?\?F=\" or \"Velmora\"\nIt is: \"plain text\"");
     menuItem("mnuSaveFileAs")->trigger();
-    EXPECT_EQ(w().lblStatus->text(), "   ");
+    EXPECT_EQ(w().controls().lblStatus->text(), "   ");
 }
 
 } // namespace

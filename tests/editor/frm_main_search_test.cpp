@@ -8,8 +8,8 @@ namespace {
 class SearchTest : public EditorTest {
 protected:
     void search(const Text &s) {
-        w().txtSearch->setText(ui::toQString(s));
-        QTest::keyClick(w().txtSearch, Qt::Key_Return);
+        w().controls().txtSearch->setText(ui::toQString(s));
+        QTest::keyClick(w().controls().txtSearch, Qt::Key_Return);
     }
     Text selected() { return w().activeTextArea()->selectedText(); }
 };
@@ -42,7 +42,7 @@ TEST_F(SearchTest, AStringOnlyInTheSelectedNoteIsFoundLastAndShownAgain) {
 
 TEST_F(SearchTest, WithNothingSelectedTheSearchStartsAtTheFirstNote) {
     startWith({{"a", "key"}, {"b", "key"}});
-    w().cmdNew->click();
+    w().controls().cmdNew->click();
     search("key");
     EXPECT_EQ(shownTitle(), "a");
 }

@@ -86,7 +86,7 @@ TEST_F(EditorTest, AccessWordIsAskedAgainWhenOpenedFromTheFileLabel) {
     ASSERT_TRUE(start(""));
     dialogs.expectInput("New file name?", "Locked", Text(folder.file("Notes")));
     dialogs.expectMaskedInput("Virus encountered...", "nope");
-    QTest::mouseClick(w().lblFile, Qt::LeftButton);
+    QTest::mouseClick(w().controls().lblFile, Qt::LeftButton);
     EXPECT_EQ(endCalls, 1);
 }
 
@@ -107,7 +107,7 @@ TEST_F(EditorTest, FileLabelOpensAnotherCollection) {
     startWith({{"a", "first"}});
     writeCollection(folder.file("Other"), {{"x", "other"}});
     dialogs.expectInput("New file name?", "  Other.ind ", Text(base()));
-    QTest::mouseClick(w().lblFile, Qt::LeftButton);
+    QTest::mouseClick(w().controls().lblFile, Qt::LeftButton);
     EXPECT_EQ(w().collectionBase(), folder.file("Other"));
     EXPECT_EQ(shownText(), "other");
     EXPECT_EQ(w().windowTitle(), "Other Note Handler");
@@ -117,14 +117,15 @@ TEST_F(EditorTest, AnEmptySizeLabelLeavesNoBox) {
     // The size label sizes itself to its text and has a background: with
     // no text it must not show as a small box, nor keep its old width.
     ASSERT_TRUE(start(base("Empty")));
-    EXPECT_FALSE(w().lblSize->isVisible()) << "a new, empty collection";
+    EXPECT_FALSE(w().controls().lblSize->isVisible()) << "a new, empty collection";
     startWith({{"a", "first"}});
-    EXPECT_TRUE(w().lblSize->isVisible());
+    EXPECT_TRUE(w().controls().lblSize->isVisible());
     writeCollection(folder.file("Other"), {});
     dialogs.expectInput("New file name?", "Other", Text(base()));
-    QTest::mouseClick(w().lblFile, Qt::LeftButton);
+    QTest::mouseClick(w().controls().lblFile, Qt::LeftButton);
     EXPECT_EQ(sizeLabel(), "");
-    EXPECT_FALSE(w().lblSize->isVisible()) << "an empty collection opened from the file label";
+    EXPECT_FALSE(w().controls().lblSize->isVisible())
+        << "an empty collection opened from the file label";
 }
 
 // What LaTeX's makeindex writes into a ".ind" file.
@@ -150,7 +151,7 @@ TEST_F(EditorTest, AnIndexOfAnotherProgramFromTheFileLabelKeepsTheCollection) {
     dialogs.expectInput("New file name?", "book", Text(base()));
     dialogs.expectMessage(kNotACollection + folder.file("book.ind"), MessageIcon::Exclamation,
                           MessageButtons::Ok, DialogAnswer::Ok);
-    QTest::mouseClick(w().lblFile, Qt::LeftButton);
+    QTest::mouseClick(w().controls().lblFile, Qt::LeftButton);
     EXPECT_EQ(endCalls, 0);
     EXPECT_EQ(w().collectionBase(), base());
     EXPECT_EQ(shownText(), "first");
@@ -161,7 +162,7 @@ TEST_F(EditorTest, AnIndexOfAnotherProgramFromTheFileLabelKeepsTheCollection) {
 TEST_F(EditorTest, FileLabelCancelledKeepsTheCollection) {
     startWith({{"a", "first"}});
     dialogs.expectInput("New file name?", "");
-    QTest::mouseClick(w().lblFile, Qt::LeftButton);
+    QTest::mouseClick(w().controls().lblFile, Qt::LeftButton);
     EXPECT_EQ(w().collectionBase(), base());
 }
 
@@ -172,7 +173,7 @@ TEST_F(EditorTest, FileLabelOffersToSaveAndCancelKeepsTheCollectionAndText) {
     dialogs.expectInput("New file name?", "Other");
     dialogs.expectMessage("Save the existing text?", MessageIcon::Question,
                           MessageButtons::YesNoCancel, DialogAnswer::Cancel);
-    QTest::mouseClick(w().lblFile, Qt::LeftButton);
+    QTest::mouseClick(w().controls().lblFile, Qt::LeftButton);
     EXPECT_EQ(w().collectionBase(), base());
     EXPECT_EQ(shownText(), "more first");
     EXPECT_TRUE(w().textChanged());
@@ -184,7 +185,7 @@ TEST_F(EditorTest, UnsavedTextDeclinedNeverReachesTheNextCollection) {
     type("draft ");
     dialogs.expectInput("New file name?", "Other");
     dialogs.expectMessage("Save the existing text?", DialogAnswer::No);
-    QTest::mouseClick(w().lblFile, Qt::LeftButton);
+    QTest::mouseClick(w().controls().lblFile, Qt::LeftButton);
     EXPECT_EQ(w().collectionBase(), folder.file("Other"));
     EXPECT_EQ(shownText(), "other");
     EXPECT_FALSE(w().textChanged());
@@ -196,12 +197,13 @@ TEST_F(EditorTest, ShiftClickOnTheStatusLabelSwitchesKeepWorkFiles) {
     ASSERT_TRUE(start(""));
     dialogs.expectMessage("Keep Work Files = True", MessageIcon::Information, MessageButtons::Ok,
                           DialogAnswer::Ok);
-    QTest::mouseClick(w().lblStatus, Qt::LeftButton, Qt::ShiftModifier);
+    QTest::mouseClick(w().controls().lblStatus, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_TRUE(w().keepWorkFiles());
-    QTest::mouseClick(w().lblStatus, Qt::LeftButton); // no Shift: nothing
-    QTest::mouseClick(w().lblStatus, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
+    QTest::mouseClick(w().controls().lblStatus, Qt::LeftButton); // no Shift: nothing
+    QTest::mouseClick(w().controls().lblStatus, Qt::LeftButton,
+                      Qt::ShiftModifier | Qt::ControlModifier);
     dialogs.expectMessage("Keep Work Files = False");
-    QTest::mouseClick(w().lblStatus, Qt::RightButton, Qt::ShiftModifier);
+    QTest::mouseClick(w().controls().lblStatus, Qt::RightButton, Qt::ShiftModifier);
     EXPECT_FALSE(w().keepWorkFiles());
 }
 
@@ -214,8 +216,8 @@ TEST_F(EditorTest, SettingsFileSetsFontAndStyle) {
     EXPECT_TRUE(font.bold());
     EXPECT_TRUE(font.italic());
     EXPECT_EQ(w().GetBold(), 3);
-    EXPECT_EQ(w().cmdFontBold->text(), "ib");
-    EXPECT_EQ(w().cmdFont->toolTip(), "Courier New 14.5 bold italic");
+    EXPECT_EQ(w().controls().cmdFontBold->text(), "ib");
+    EXPECT_EQ(w().controls().cmdFont->toolTip(), "Courier New 14.5 bold italic");
 }
 
 TEST_F(EditorTest, SettingsFileWithOnlyAFontNameChangesOnlyTheName) {
@@ -261,11 +263,11 @@ TEST_F(EditorTest, ResizeStretchesTheTextListAndTitleAndMovesTheSizeLabel) {
     const QRect text = w().activeTextArea()->geometry();
     EXPECT_EQ(text.right() + 1, 900);
     EXPECT_EQ(text.bottom() + 1, 600);
-    EXPECT_EQ(w().txtA[1]->geometry(), text);
-    EXPECT_EQ(w().txtTitle->geometry().right() + 1, 900);
-    EXPECT_EQ(w().txtSearch->geometry().right() + 1, 900);
-    EXPECT_EQ(w().lstI->geometry().bottom() + 1, 600);
-    EXPECT_EQ(w().lblSize->geometry().right() + 1, 900);
+    EXPECT_EQ(w().controls().txtA[1]->geometry(), text);
+    EXPECT_EQ(w().controls().txtTitle->geometry().right() + 1, 900);
+    EXPECT_EQ(w().controls().txtSearch->geometry().right() + 1, 900);
+    EXPECT_EQ(w().controls().lstI->geometry().bottom() + 1, 600);
+    EXPECT_EQ(w().controls().lblSize->geometry().right() + 1, 900);
 }
 
 } // namespace

@@ -21,12 +21,12 @@ protected:
 
 TEST_F(ToolsTest, ConvertMenuHoldsItsItemsInOrderWithTheirCaptions) {
     QStringList captions;
-    for (QAction *action : w().mnuConvert->actions())
+    for (QAction *action : w().controls().mnuConvert->actions())
         captions << action->text();
     EXPECT_EQ(captions, QStringList({"Win -> Iso", "Iso -> Win", "Fix Aa", "Krzaczki", "13 13",
                                      "Lcase", "Ucase", "Replace"}));
     QStringList repairs;
-    for (QAction *action : w().mnuKrzaczki->actions())
+    for (QAction *action : w().controls().mnuKrzaczki->actions())
         repairs << action->text();
     EXPECT_EQ(repairs, QStringList({"UniCode &&#261;", "utf-7 +AOU-",
                                     QString::fromUtf8("utf-8 \xC3\x84\xE2\x80\xA1"), "&auto"}));
@@ -38,28 +38,28 @@ TEST_F(ToolsTest, CodePageCommandsRewriteTheWholeTextAndCount) {
     setText("\xA5\xB9 \x8C\x9C \x8F\x9F");
     dialogs.expectMessage("6 characters replaced", MessageIcon::Information, MessageButtons::Ok,
                           DialogAnswer::Ok);
-    w().mnuConvertWI->trigger();
+    w().controls().mnuConvertWI->trigger();
     EXPECT_EQ(shownText(), "\xA1\xB1 \xA6\xB6 \xAC\xBC");
     EXPECT_TRUE(w().textChanged());
     EXPECT_EQ(w().focusWidget(), area());
     dialogs.expectMessage("6 characters replaced");
-    w().mnuConvertIW->trigger();
+    w().controls().mnuConvertIW->trigger();
     EXPECT_EQ(shownText(), "\xA5\xB9 \x8C\x9C \x8F\x9F");
     setText("\x9A\xBC");
     dialogs.expectMessage("2 characters replaced");
-    w().mnuConvertFixAa->trigger();
+    w().controls().mnuConvertFixAa->trigger();
     EXPECT_EQ(shownText(), "\xB9\xA5");
 }
 
 TEST_F(ToolsTest, CaseChangesOnlyTheSelectionAndKeepsIt) {
     setText("za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9");
     area()->setSelection(2, 4);
-    w().mnuConvertUcase->trigger();
+    w().controls().mnuConvertUcase->trigger();
     EXPECT_EQ(shownText(), "za\xAF\xD3\xA3\xC6 g\xEA\x9Cl\xB9");
     EXPECT_EQ(area()->selectionStart(), 2);
     EXPECT_EQ(area()->selectionLength(), 4);
     area()->setSelection(0, 0);
-    w().mnuConvertLcase->trigger(); // nothing selected: nothing happens, no message
+    w().controls().mnuConvertLcase->trigger(); // nothing selected: nothing happens, no message
     EXPECT_EQ(shownText(), "za\xAF\xD3\xA3\xC6 g\xEA\x9Cl\xB9");
 }
 
@@ -67,20 +67,20 @@ TEST_F(ToolsTest, RepairsReportTheirCounts) {
     setText("&#261;&#65;");
     dialogs.expectMessage("2 characters converted", MessageIcon::Information, MessageButtons::Ok,
                           DialogAnswer::Ok);
-    w().mnuKrzaczkiUni->trigger();
+    w().controls().mnuKrzaczkiUni->trigger();
     EXPECT_EQ(shownText(), "\xB9"
                            "A");
     setText("+APMBWw- x");
     dialogs.expectMessage("1 strings converted");
-    w().mnuKrzaczkiUtf7->trigger();
+    w().controls().mnuKrzaczkiUtf7->trigger();
     EXPECT_EQ(shownText(), "\xF3\x9C x");
     setText("\xC4\x87 \xC5\xBB");
     dialogs.expectMessage("2 characters converted");
-    w().mnuKrzaczkiUtf8->trigger();
+    w().controls().mnuKrzaczkiUtf8->trigger();
     EXPECT_EQ(shownText(), "\xE6 \xAF");
     setText("");
     dialogs.expectMessage("0 characters converted");
-    w().mnuKrzaczkiUtf8->trigger();
+    w().controls().mnuKrzaczkiUtf8->trigger();
 }
 
 TEST_F(ToolsTest, AutoRepairWorksOnTheSelectionOrTheWholeTextAsOneEdit) {
@@ -88,7 +88,7 @@ TEST_F(ToolsTest, AutoRepairWorksOnTheSelectionOrTheWholeTextAsOneEdit) {
     setText("czysty \xC5\xBC\xC3\xB3\xC5\x82w");
     dialogs.expectMessage("UTF-8 read as Windows-1250: 3 characters", MessageIcon::Information,
                           MessageButtons::Ok, DialogAnswer::Ok);
-    w().mnuKrzaczkiAuto->trigger();
+    w().controls().mnuKrzaczkiAuto->trigger();
     EXPECT_EQ(shownText(), "czysty \xBF\xF3\xB3w");
     EXPECT_TRUE(w().textChanged());
     EXPECT_EQ(w().focusWidget(), area());
@@ -100,7 +100,7 @@ TEST_F(ToolsTest, AutoRepairWorksOnTheSelectionOrTheWholeTextAsOneEdit) {
     setText("x &#261; i &#261;");
     area()->setSelection(2, 6);
     dialogs.expectMessage("numeric entities: 1 characters");
-    w().mnuKrzaczkiAuto->trigger();
+    w().controls().mnuKrzaczkiAuto->trigger();
     EXPECT_EQ(shownText(), "x \xB9 i &#261;");
     EXPECT_EQ(area()->selectionStart(), 2);
     EXPECT_EQ(area()->selectionLength(), 1);
@@ -108,7 +108,7 @@ TEST_F(ToolsTest, AutoRepairWorksOnTheSelectionOrTheWholeTextAsOneEdit) {
     setText("\xBF\xF3\xB3w \x84"
             "cytat\x94");
     dialogs.expectMessage("nothing to repair");
-    w().mnuKrzaczkiAuto->trigger();
+    w().controls().mnuKrzaczkiAuto->trigger();
     EXPECT_EQ(shownText(), "\xBF\xF3\xB3w \x84"
                            "cytat\x94");
 }
@@ -117,19 +117,19 @@ TEST_F(ToolsTest, ThirteenThirteenShowsItsMessageWithTheInnerQuotes) {
     setText("x\r\r\ny\r\r\n");
     dialogs.expectMessage("2\n\"13 13 10\" converted to \"13 10\"", MessageIcon::Information,
                           MessageButtons::Ok, DialogAnswer::Ok);
-    w().mnuConvert1313->trigger();
+    w().controls().mnuConvert1313->trigger();
     EXPECT_EQ(shownText(), "x\r\ny\r\n");
 }
 
 TEST_F(ToolsTest, LineToolsRewriteTheTextWithoutAMessage) {
     setText("  a  \r\n b");
-    w().cmdLeading->click();
+    w().controls().cmdLeading->click();
     EXPECT_EQ(shownText(), "a\r\nb\r\n");
     setText(">>> quoted\r\na > b");
-    w().cmdStrip->click();
+    w().controls().cmdStrip->click();
     EXPECT_EQ(shownText(), " quoted\r\na > b\r\n");
     setText("line one\r\nline two\r\n\r\nnext.");
-    w().cmdParg->click();
+    w().controls().cmdParg->click();
     EXPECT_EQ(shownText(), "line one line two\r\n\r\nnext.");
     EXPECT_TRUE(w().textChanged());
     EXPECT_EQ(w().focusWidget(), area());
@@ -137,7 +137,7 @@ TEST_F(ToolsTest, LineToolsRewriteTheTextWithoutAMessage) {
 
 TEST_F(ToolsTest, ALineToolCanBeUndoneInOneStep) {
     setText("  a  ");
-    w().cmdLeading->click();
+    w().controls().cmdLeading->click();
     EXPECT_EQ(shownText(), "a\r\n");
     area()->undo(); // the result
     area()->undo(); // "Wait..."
@@ -149,16 +149,16 @@ TEST_F(ToolsTest, FindStepsThroughOccurrencesIgnoringCaseAndWraps) {
     const Text prompt = "Enter a string to find in the current text\n(search starts at the current "
                         "cursor position)";
     dialogs.expectInput(prompt, "\xB9LA", Text(""));
-    w().cmdFind->click();
+    w().controls().cmdFind->click();
     EXPECT_EQ(area()->selectionStart(), 0);
     EXPECT_EQ(area()->selectionLength(), 3);
     EXPECT_EQ(w().findText(), "\xB9LA");
     // The selection becomes the default of the next Find.
     dialogs.expectInput(prompt, "\xB9LA", Text("\xA5la"));
-    w().cmdFind->click();
+    w().controls().cmdFind->click();
     EXPECT_EQ(area()->selectionStart(), 13);
     dialogs.expectInput(prompt, "\xB9LA");
-    w().cmdFind->click();
+    w().controls().cmdFind->click();
     EXPECT_EQ(area()->selectionStart(), 0);
 }
 
@@ -169,11 +169,11 @@ TEST_F(ToolsTest, FindReportsAMissAndCancelStops) {
                         "zzz");
     dialogs.expectMessage("\"zzz\" not found", MessageIcon::None, MessageButtons::Ok,
                           DialogAnswer::Ok);
-    w().cmdFind->click();
+    w().controls().cmdFind->click();
     dialogs.expectInput("Enter a string to find in the current text\n(search starts at the "
                         "current cursor position)",
                         "");
-    w().cmdFind->click();
+    w().controls().cmdFind->click();
     EXPECT_EQ(w().findText(), "zzz");
 }
 
@@ -183,7 +183,7 @@ TEST_F(ToolsTest, ReplaceAsksTwiceAndShowsTheFourLineMessage) {
     dialogs.expectInput("Replace with:", "x", Text(""));
     dialogs.expectMessage("2\nab\nreplaced with\nx", MessageIcon::Information, MessageButtons::Ok,
                           DialogAnswer::Ok);
-    w().mnuReplace->trigger();
+    w().controls().mnuReplace->trigger();
     EXPECT_EQ(shownText(), "aaxx");
     EXPECT_EQ(w().findText(), "ab");
     EXPECT_EQ(w().replaceText(), "x");
@@ -191,11 +191,11 @@ TEST_F(ToolsTest, ReplaceAsksTwiceAndShowsTheFourLineMessage) {
     dialogs.expectInput("String to be replaced:", "x", Text("ab"));
     dialogs.expectInput("Replace with:", "", Text("x"));
     dialogs.expectMessage("2\nx\nreplaced with\n");
-    w().mnuReplace->trigger();
+    w().controls().mnuReplace->trigger();
     EXPECT_EQ(shownText(), "aa");
     // Blanks only: nothing happens.
     dialogs.expectInput("String to be replaced:", "   ");
-    w().mnuReplace->trigger();
+    w().controls().mnuReplace->trigger();
     EXPECT_EQ(shownText(), "aa");
 }
 
@@ -204,14 +204,14 @@ TEST_F(ToolsTest, QuestionMarkShowsTheCodesOfTheSelectionOrTheNextCharacter) {
     area()->setSelection(1, 3);
     dialogs.expectMessage("66 13 10 ", MessageIcon::Information, MessageButtons::Ok,
                           DialogAnswer::Ok);
-    w().cmdCh->click();
+    w().controls().cmdCh->click();
     area()->setSelection(2, 0);
     dialogs.expectMessage("13", MessageIcon::Information, MessageButtons::Ok, DialogAnswer::Ok);
-    w().cmdCh->click();
+    w().controls().cmdCh->click();
     area()->setSelection(5, 0);
     dialogs.expectMessage("Select characters to show their Ascii values", MessageIcon::Question,
                           MessageButtons::Ok, DialogAnswer::Ok);
-    w().cmdCh->click();
+    w().controls().cmdCh->click();
     EXPECT_EQ(w().focusWidget(), area());
 }
 
@@ -222,7 +222,7 @@ TEST_F(ToolsTest, QuestionMarkListsAtMostAHundredCodes) {
     for (int i = 0; i < 100; ++i)
         expected += "97 ";
     dialogs.expectMessage(expected + "...");
-    w().cmdCh->click();
+    w().controls().cmdCh->click();
 }
 
 TEST_F(ToolsTest, ChInsertsCharactersByCodeAndBeepsOutsideTheRange) {
@@ -237,7 +237,7 @@ TEST_F(ToolsTest, ChInsertsCharactersByCodeAndBeepsOutsideTheRange) {
     dialogs.expectBeep();
     dialogs.expectInput(again, "66", Text("0"));
     dialogs.expectInput(first, "");
-    w().cmdChInp->click();
+    w().controls().cmdChInp->click();
     EXPECT_EQ(shownText(), "xABy");
     EXPECT_EQ(area()->selectionStart(), 3);
     EXPECT_EQ(area()->selectionLength(), 0);
@@ -251,7 +251,7 @@ TEST_F(ToolsTest, ChThirteenInsertsALoneCarriageReturn) {
                         "13");
     dialogs.expectInput("Enter Ascii code (1 to 255) for one character.\nBlank or Cancel to quit.",
                         "");
-    w().cmdChInp->click();
+    w().controls().cmdChInp->click();
     EXPECT_EQ(shownText(), "a\rb");
 }
 
