@@ -1,10 +1,11 @@
 // FrmMain: opening a collection, the note list, the status labels and Pack.
 #include "editor/frm_main.h"
 
+#include "base/errors.h"
 #include "base/file_util.h"
 #include "base/platform.h"
 #include "editor/note_rules.h"
-#include "store/index_check.h"
+#include "texttools/failure_text.h"
 #include "texttools/win1250.h"
 #include "ui/note_list_model.h"
 #include "ui/note_text_area.h"
@@ -79,7 +80,7 @@ bool FrmMain::openCollection(const CollectionName &name) {
         showFailure(f);
         // A file that is no collection is never taken for one: at start-up
         // the program ends, as on a wrong extension, and creates nothing.
-        if (f.number == kNotACollectionError) {
+        if (f.number == kNotACollectionError.number) {
             if (collectionBase_.empty())
                 endProgram();
             return false;
@@ -194,8 +195,7 @@ void FrmMain::showNote(int pos) {
         body = store_->GetOneText(file, pos);
     } catch (const Failure &f) {
         activeTextArea()->setText({});
-        dialogs_.message("Error " + std::to_string(f.number) + "\n" + f.description + "\n0",
-                         MessageIcon::Exclamation);
+        dialogs_.message(failureErrorBoxText(f) + "\n0", MessageIcon::Exclamation);
         body.clear();
     }
     ShowNoteNumberAndSize();
@@ -252,10 +252,7 @@ bool FrmMain::changeStore(const std::function<void()> &change) {
 }
 
 void FrmMain::showFailure(const Failure &failure) {
-    Text text = failure.message();
-    if (!failure.path.empty())
-        text += "\n" + utf8ToWin1250(failure.path);
-    dialogs_.message(text, MessageIcon::Exclamation);
+    dialogs_.message(failureBoxText(failure), MessageIcon::Exclamation);
 }
 
 bool FrmMain::collectionChangedElsewhere() {
