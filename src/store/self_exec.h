@@ -81,7 +81,11 @@ struct SelfExecContents {
     bool hasTrailer = false;
     /// The notes read, in file order (up to a failure).
     std::vector<NoteRecord> notes;
-    /// What stopped the reading before the records' end, if anything.
+    /// What stopped the reading before the records' end, if anything. A
+    /// failure here comes with the notes read before it rather than thrown:
+    /// those notes are what a cut or damaged file still holds, and the
+    /// programs show them (Dravik) or offer to save them (Fenwold) beside
+    /// the failure's message.
     std::optional<Failure> failure;
 };
 
@@ -130,7 +134,9 @@ int writeCollectionPair(const std::string &base, const RecordTable &notes,
 /// index, as the converter and the command line show it.
 std::string changedTitlesReport(int count);
 
-/// What importSelfExecutable found and did.
+/// What importSelfExecutable found and did. Filled as the import goes, so
+/// that a caller told of a failure to write the pair can still say what the
+/// file held (the layout, a failure to read it) before that failure.
 struct SelfExecImport {
     /// Whether `path` was opened (and `found` tells what it holds).
     bool opened = false;
