@@ -12,7 +12,6 @@
 #include "texttools/win1250.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <new>

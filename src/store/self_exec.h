@@ -59,9 +59,9 @@ inline const char *recordCutText(RecordCut cut) {
 /// Failure(kOutputIsStubError) naming the output, and neither file is
 /// touched. Throws Failure, which names the note being written (its title;
 /// none before the first record, the last one once all are written). Memory
-/// holds the stub and one body at most. `progress` hears the notes written every few
-/// thousand notes or few megabytes; when it asks to stop, the partial output
-/// is removed and Cancelled is thrown.
+/// holds the stub and one body at most. `progress` hears the notes written
+/// every few thousand notes or few megabytes; when it asks to stop, the
+/// partial output is removed and Cancelled is thrown.
 void writeSelfExecutable(const std::string &stubPath, const std::string &outPath,
                          const NoteStore &store,
                          const std::function<void(const Text &title, RecordCut cut)> &onCut,
