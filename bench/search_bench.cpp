@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -36,8 +37,8 @@ void BM_SearchAllNotesFindingNone(benchmark::State &state) {
     int64_t bytes = 0;
     for (auto _ : state) {
         InputFile body(store.txbPath());
-        const SearchHit hit = searchBodies(store, body, bench::kAbsentString, 0);
-        if (hit.position != -1)
+        const std::optional<SearchHit> hit = searchBodies(store, body, bench::kAbsentString, 0);
+        if (hit)
             state.SkipWithError("the string that no note holds was found");
         bytes += body.size();
     }

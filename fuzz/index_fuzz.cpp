@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 shown.push_back({e.title, std::move(text)});
             } catch (const Failure &f) {
                 check(!inside, "a body inside the file was refused: " + f.message());
-                check(f.number == kReadPastEndError, "unexpected failure " + f.message());
+                check(f.number == kReadPastEndError.number, "unexpected failure " + f.message());
                 allRead = false;
             }
         }

@@ -94,9 +94,9 @@ void selfExecSeeds() {
     const std::string stub = fuzz::scratchFile("stub");
     fuzz::writeBytes(stub, "#!/bin/sh\necho stub\n");
     const std::string out = fuzz::scratchFile("out");
-    writeSelfExecutable(stub, out, kSmallNotes, nullptr, nullptr);
+    writeSelfExecutable(stub, out, kSmallNotes, nullptr);
     seed("selfexec_fuzz", "written", '\0' + fuzz::readBytes(out));
-    writeSelfExecutable(stub, out, std::vector<NoteRecord>{}, nullptr, nullptr);
+    writeSelfExecutable(stub, out, std::vector<NoteRecord>{}, nullptr);
     seed("selfexec_fuzz", "written-empty", '\0' + fuzz::readBytes(out));
     // The older layout: records from 9216 to the end (flag 1 puts the stub
     // in front), no trailer.

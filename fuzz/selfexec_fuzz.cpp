@@ -151,14 +151,10 @@ void checkSelfExecutable(const std::vector<NoteRecord> &notes) {
         }
     }
     size_t reported = 0;
-    Text current;
-    writeSelfExecutable(
-        stub, out, notes,
-        [&](const Text &, RecordCut cut) {
-            check(cut == RecordCut::Body, "a title read from a record was cut");
-            ++reported;
-        },
-        &current);
+    writeSelfExecutable(stub, out, notes, [&](const Text &, RecordCut cut) {
+        check(cut == RecordCut::Body, "a title read from a record was cut");
+        ++reported;
+    });
     check(reported == cuts, "cut bodies reported differently");
     const SelfExecContents again = readSelfExecutable(out, false);
     check(!again.failure, "written file does not read back: " +

@@ -43,14 +43,14 @@ Text InputFile::readAt(int64_t offset, int64_t length) {
 void InputFile::readInto(int64_t offset, int64_t length, char *buffer) {
     namingFile(path_, [&] {
         if (!holds(offset, length))
-            throw Failure(kReadPastEndError, kReadPastEndText);
+            throw Failure(kReadPastEndError);
         const auto count = static_cast<size_t>(length);
         size_t done = 0;
         while (done < count) {
             size_t n = fileSystem().readAt(handle_, offset + static_cast<int64_t>(done),
                                            buffer + done, count - done);
             if (n == 0) // the file shrank since it was opened
-                throw Failure(kReadPastEndError, kReadPastEndText);
+                throw Failure(kReadPastEndError);
             done += n;
         }
     });

@@ -3,6 +3,7 @@
 // they throw names the file it concerns (Failure::path).
 #pragma once
 
+#include "base/errors.h"
 #include "base/file_system.h"
 #include "base/text.h"
 
@@ -10,10 +11,6 @@
 #include <string>
 
 namespace velmora {
-
-/// Error number and text of a read that reaches past the end of a file.
-inline constexpr int kReadPastEndError = 62;
-inline constexpr const char *kReadPastEndText = "Input past end of file";
 
 /// A file opened for reading for the length of one command.
 class InputFile {

@@ -13,6 +13,7 @@
 #include "store/note_store.h"
 #include "store/run_log.h"
 #include "store/self_exec.h"
+#include "texttools/failure_text.h"
 #include "texttools/win1250.h"
 
 #include <algorithm>
@@ -32,7 +33,12 @@ constexpr const char *kStubName = "Dravik";
 
 constexpr const char *kAccessWordPrompt = "Access word: ";
 
-/// A command that stops with its own message (already ending in "\n").
+/// A command that stops with its own message (already ending in "\n") and
+/// exit code: a usage the command refuses (2) or an answer it cannot give,
+/// such as a title no note has (1). Kept apart from Failure, which is a
+/// numbered error reported as "velmora-cli: description (number)" with exit
+/// code 1: these messages carry no number, only some begin with
+/// "velmora-cli: ", and the usage refusals end with another code.
 struct Refusal {
     int code;
     std::string message;
@@ -46,13 +52,6 @@ std::string forUser(const CliCall &call, std::string_view core) {
 /// `given` (UTF-8 unless --raw) as core text.
 Text fromUser(const CliCall &call, std::string_view given) {
     return call.raw ? Text(given) : utf8ToWin1250(given);
-}
-
-std::string failureReport(const Failure &f) {
-    std::string report = "velmora-cli: " + f.message() + "\n";
-    if (!f.path.empty())
-        report += f.path + "\n";
-    return report;
 }
 
 /// The collection that `arg` names by the editor's rules: quotes stripped,
@@ -192,7 +191,7 @@ int runCollection(int (*command)(CliCall &), CliCall &call) {
         *call.errors += r.message;
         return r.code;
     } catch (const Failure &f) {
-        *call.errors += failureReport(f);
+        *call.errors += failureCliText(f, call.raw);
         return kCliFailure;
     }
 }
@@ -224,10 +223,11 @@ int searchNotes(CliCall &call) {
     const OpenCollection c = openCollection(call, false, Access::Read);
     const Text s = fromUser(call, call.operands.at(1));
     InputFile body(c.store.txbPath());
-    const SearchHit hit = searchBodies(c.store, body, s, 0, *progressFor(call, "search"));
-    if (hit.position < 0)
+    const std::optional<SearchHit> hit =
+        searchBodies(c.store, body, s, 0, *progressFor(call, "search"));
+    if (!hit)
         throw Refusal{kCliFailure, "no note holds " + call.operands.at(1) + "\n"};
-    *call.output = forUser(call, Text(c.store.index().titleAt(hit.position)) + "\n");
+    *call.output = forUser(call, Text(c.store.index().titleAt(hit->position)) + "\n");
     return kCliSuccess;
 }
 
@@ -256,19 +256,13 @@ int exportExe(CliCall &call) {
     // Checked before the output is touched, so an old output survives.
     if (!fileExists(stub))
         throw Refusal{kCliFailure, stub + "\nmissing\n"};
-    Text current;
-    try {
-        writeSelfExecutable(
-            stub, out, c.store,
-            [&](const Text &title, RecordCut cut) {
-                *call.errors += forUser(call, title) + "\n" + recordCutText(cut) + "\n";
-            },
-            &current, *progressFor(call, "export"));
-    } catch (const Failure &f) {
-        // As the editor does, name the note that was being written.
-        throw Refusal{kCliFailure,
-                      failureReport(f) + (current.empty() ? "" : forUser(call, current) + "\n")};
-    }
+    // A failure names the note being written, as the editor shows it.
+    writeSelfExecutable(
+        stub, out, c.store,
+        [&](const Text &title, RecordCut cut) {
+            *call.errors += forUser(call, title) + "\n" + recordCutText(cut) + "\n";
+        },
+        *progressFor(call, "export"));
     return kCliSuccess;
 }
 
@@ -298,7 +292,7 @@ int importNotes(CliCall &call) {
     auto reportFound = [&] {
         errors += found.hasTrailer ? "qoex\n" : "older layout\n";
         if (found.failure)
-            errors += failureReport(*found.failure);
+            errors += failureCliText(*found.failure, call.raw);
     };
     try {
         // Checked again under the collection's lock: a pair that another

@@ -51,7 +51,8 @@ inline constexpr int64_t kMaxOutputMegabytes = int64_t{1} << 20;
 
 /// Runs `command` and turns what stops it into the exit code and a message
 /// appended to `*call.errors`: a Failure into "velmora-cli: description
-/// (number)" and its file, a refusal into its own text.
+/// (number)", its file and its note (failureCliText), a refusal into its own
+/// text.
 int runCollection(int (*command)(CliCall &), CliCall &call);
 
 /// `text` with every LF that no CR precedes turned into CR LF.

@@ -1,8 +1,9 @@
 #include "editor/editor_session.h"
 
+#include "base/errors.h"
 #include "base/platform.h"
 #include "editor/note_rules.h"
-#include "store/index_check.h"
+#include "texttools/failure_text.h"
 #include "texttools/win1250.h"
 
 namespace velmora::editor {
@@ -81,7 +82,7 @@ EditorSession::Opened EditorSession::openCollection(const CollectionName &name) 
     } catch (const Failure &f) {
         showFailure(f);
         // A file that is no collection is never taken for one.
-        if (f.number == kNotACollectionError)
+        if (f.number == kNotACollectionError.number)
             return Opened::NotACollection;
         // A collection that cannot be opened replaces the current one only
         // when there is none yet, so that the window always names one.
@@ -141,10 +142,7 @@ bool EditorSession::changeStore(const std::function<void()> &change) {
 }
 
 void EditorSession::showFailure(const Failure &failure) {
-    Text text = failure.message();
-    if (!failure.path.empty())
-        text += "\n" + utf8ToWin1250(failure.path);
-    dialogs_.message(text, MessageIcon::Exclamation);
+    dialogs_.message(failureBoxText(failure), MessageIcon::Exclamation);
 }
 
 void EditorSession::listClicked(int pos) {
@@ -183,8 +181,7 @@ void EditorSession::showNote(int pos) {
         body = store_->GetOneText(file, pos);
     } catch (const Failure &f) {
         view_.showText({});
-        dialogs_.message("Error " + std::to_string(f.number) + "\n" + f.description + "\n0",
-                         MessageIcon::Exclamation);
+        dialogs_.message(failureErrorBoxText(f) + "\n0", MessageIcon::Exclamation);
         body.clear();
     }
     view_.ShowNoteNumberAndSize();

@@ -1,6 +1,7 @@
 // FrmMain: the font of the text area in use, and the word-wrap switch.
 #include "editor/frm_main.h"
 
+#include "base/errors.h"
 #include "editor/editor_settings.h"
 #include "ui/note_text_area.h"
 #include "ui/text_bridge.h"
@@ -16,10 +17,6 @@ namespace {
 constexpr double kSizeStep = 0.25;
 constexpr double kLargestSize = 120;
 constexpr double kSmallestSize = 0.25;
-
-// The error a refused character set reports.
-constexpr int kInvalidPropertyValue = 380;
-constexpr const char *kInvalidPropertyText = "Invalid property value";
 
 /// The point size that `font` really gets at `size` points: the font system
 /// applies whole pixels, so this is the point size of that pixel size.
@@ -108,8 +105,7 @@ void FrmMain::cmdFont_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers) {
         return;
     const int value = leadingDigits(answer);
     if (value < 0 || value > 255) {
-        dialogs_.message(answer + "\n" + kInvalidPropertyText + " (" +
-                             std::to_string(kInvalidPropertyValue) + ")",
+        dialogs_.message(answer + "\n" + kInvalidPropertyValueError.message(),
                          MessageIcon::Exclamation);
     } else {
         charSets_[activeText_] = value;

@@ -7,6 +7,7 @@
 #include "generator/exports.h"
 #include "generator/generator.h"
 #include "store/self_exec.h"
+#include "texttools/failure_text.h"
 #include "texttools/win1250.h"
 #include "ui/note_text_area.h"
 #include "ui/qt_progress.h"
@@ -119,7 +120,7 @@ void FrmMain::SaveFile() {
     } catch (const Cancelled &) {
         return; // stopped by the user; the partial output is gone
     } catch (const Failure &f) {
-        dialogs_.message(f.message() + "\n" + name, MessageIcon::Exclamation);
+        dialogs_.message(failureBoxText(f, name), MessageIcon::Exclamation);
         return;
     }
     lastExportFile_ = name;
@@ -142,7 +143,7 @@ void FrmMain::SaveFileTextAll(const Text &name, Progress &progress) {
         velmora::SaveFileTextAll(win1250ToUtf8(name), session_.store(), session_.collectionName(),
                                  clock_->generalDateTime(clock_->now()), progress);
     } catch (const Failure &f) {
-        dialogs_.message(f.message() + "\n" + name, MessageIcon::Exclamation);
+        dialogs_.message(failureBoxText(f, name), MessageIcon::Exclamation);
     }
 }
 
@@ -154,7 +155,6 @@ void FrmMain::SaveFileExe(const Text &name, Progress &progress) {
     }
     if (PossiblySaveText())
         return;
-    Text current;
     // The writer reads the bodies under the collection's lock: the notes it
     // had to cut are told once it has let the lock go, in their order, so
     // that no message box waits for the user while other programs wait for
@@ -171,10 +171,11 @@ void FrmMain::SaveFileExe(const Text &name, Progress &progress) {
             [&cuts](const Text &title, RecordCut cut) {
                 cuts.push_back(title + "\n" + recordCutText(cut));
             },
-            &current, progress);
+            progress);
     } catch (const Failure &f) {
         tellCuts();
-        dialogs_.message(f.message() + "\n" + current, MessageIcon::Exclamation);
+        // The note being written, or none before the first.
+        dialogs_.message(failureBoxText(f, f.title), MessageIcon::Exclamation);
         return;
     } catch (const Cancelled &) {
         tellCuts();

@@ -6,6 +6,8 @@
 #include "ui/qt_progress.h"
 #include "ui/text_bridge.h"
 
+#include <optional>
+
 namespace velmora::editor {
 
 void FrmMain::txtSearch_Enter() {
@@ -23,7 +25,7 @@ void FrmMain::txtSearch_Enter() {
     int from = selectedPosition() + 1;
     if (from >= store.index().count())
         from = 0;
-    SearchHit hit;
+    std::optional<SearchHit> hit;
     {
         ui::QtProgress progress(this, "Searching all notes...");
         try {
@@ -33,16 +35,16 @@ void FrmMain::txtSearch_Enter() {
         } catch (const Failure &f) {
             showFailure(f);
             return;
-        }
-        if (hit.position < 0 && progress.wasCancelled())
+        } catch (const Cancelled &) {
             return; // stopped by the user: nothing found, nothing to say
+        }
     }
-    if (hit.position < 0) {
+    if (!hit) {
         dialogs_.message("String:\n" + s + "\nNot found");
         return;
     }
-    session_.showFound(hit.position);
-    activeTextArea()->setSelection(hit.offset, static_cast<int64_t>(s.size()));
+    session_.showFound(hit->position);
+    activeTextArea()->setSelection(hit->offset, static_cast<int64_t>(s.size()));
     findText_ = s;
 }
 

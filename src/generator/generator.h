@@ -31,7 +31,10 @@
 
 namespace velmora {
 
-/// What a generator command ended with, for the status label.
+/// What a generator command ended with, for the status label and the command
+/// line's exit code. It is no way to fail: SaveFileAs is the command's edge,
+/// which reports a Failure (through the run log) or the user's stop itself,
+/// and the runs reached must reach the label either way.
 struct GeneratorReport {
     enum class Outcome {
         NotGeneratorNote, // the first line qualified not; nothing was done

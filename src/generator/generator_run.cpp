@@ -2,15 +2,16 @@
 // files until a run changes nothing, then split into its output files.
 #include "generator/generator.h"
 
+#include "base/errors.h"
 #include "base/failure.h"
 #include "base/file_util.h"
 #include "generator/text_split.h"
 #include "generator/work_file_reader.h"
 #include "store/progress_pacer.h"
+#include "texttools/failure_text.h"
 #include "texttools/win1250.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -20,7 +21,6 @@ namespace {
 
 constexpr std::string_view kFileDirective = "??F=";
 constexpr std::string_view kFirstLineMarker = "Velmora";
-constexpr int kOutOfMemory = 7;
 
 // Output is gathered into pieces of about this size before each write.
 constexpr size_t kWriteChunk = size_t{1} << 20;
@@ -148,7 +148,7 @@ Failure Generator::outputTooLarge(int run) const {
     const std::string bound = maxOutputBytes_ % kMegabyte == 0
                                   ? std::to_string(maxOutputBytes_ / kMegabyte) + " MB"
                                   : std::to_string(maxOutputBytes_) + " bytes";
-    return Failure(EFBIG,
+    return Failure(kFileTooLargeError.number,
                    "Output too large: more than " + bound + " in run " + std::to_string(run));
 }
 
@@ -333,7 +333,7 @@ GeneratorReport Generator::SaveFileAs(std::string_view noteText, Progress &progr
             workFile = finalWorkFile;
             report.missedLines = writeOutputs(finalWorkFile, finalLines, stage, progress);
         } catch (const std::bad_alloc &) {
-            throw Failure(kOutOfMemory, "Out of memory");
+            throw Failure(kOutOfMemoryError);
         }
     } catch (const Failure &f) {
         runLog_.ShowErrorAndLog(f, stage, workFile);
@@ -382,7 +382,7 @@ GeneratorReport Generator::SaveFileAs(std::string_view noteText, Progress &progr
             removeIfExists(otherWorkFile);
     } catch (const Failure &f) {
         // The outputs are written; a work file that stays behind is harmless.
-        dialogs_.message(f.message() + "\n" + f.path, MessageIcon::Exclamation);
+        dialogs_.message(failureBoxText(f), MessageIcon::Exclamation);
     }
     return report;
 }

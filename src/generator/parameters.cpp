@@ -1,5 +1,6 @@
 #include "generator/parameters.h"
 
+#include "base/errors.h"
 #include "base/failure.h"
 #include "base/read_number.h"
 
@@ -9,9 +10,6 @@
 namespace velmora {
 namespace {
 
-constexpr int kOverflow = 6;
-constexpr int kDivisionByZero = 11;
-
 /// The number of `text` as a 32-bit integer; a number beyond it stops the
 /// command.
 int64_t readInteger32(std::string_view text) {
@@ -19,7 +17,7 @@ int64_t readInteger32(std::string_view text) {
     const int64_t rounded = roundHalfEven(value);
     if (std::isnan(value) || rounded > std::numeric_limits<int32_t>::max() ||
         rounded < std::numeric_limits<int32_t>::min())
-        throw Failure(kOverflow, "Overflow");
+        throw Failure(kOverflowError);
     return rounded;
 }
 
@@ -96,11 +94,11 @@ Text GetThisParameter(std::string_view XX, int64_t ModifyParameterNumber, int64_
     int64_t b = roundHalfEven(sum);
     if (std::isnan(sum) || b > std::numeric_limits<int32_t>::max() ||
         b < std::numeric_limits<int32_t>::min())
-        throw Failure(kOverflow, "Overflow");
+        throw Failure(kOverflowError);
     if (const size_t m = ops.find('M'); m != std::string_view::npos) {
         const int64_t divisor = readInteger32(ops.substr(m + 1));
         if (divisor == 0)
-            throw Failure(kDivisionByZero, "Division by zero");
+            throw Failure(kDivisionByZeroError);
         b %= divisor; // the remainder takes the sign of b
     }
     Text result = std::to_string(b);

@@ -3,6 +3,7 @@
 // group.
 #include "generator/generator.h"
 
+#include "base/errors.h"
 #include "base/failure.h"
 #include "base/file_util.h"
 #include "base/read_number.h"
@@ -16,8 +17,6 @@
 
 namespace velmora {
 namespace {
-
-constexpr int kInvalidCall = 5;
 
 struct SortKeySpec {
     int parameter = 0;
@@ -180,7 +179,7 @@ Text Generator::sortKey(const RepArguments &args, const std::vector<Text> &param
         for (char ch : text) {
             const auto code = static_cast<unsigned char>(ch);
             if (code == 0)
-                throw Failure(kInvalidCall, "Invalid procedure call or argument");
+                throw Failure(kInvalidCallError);
             int w = tables.sortWeight(code);
             if (spec.descending)
                 w = 167 - w;

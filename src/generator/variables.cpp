@@ -5,6 +5,7 @@
 #include "base/file_util.h"
 #include "generator/text_split.h"
 #include "store/title_lookup.h"
+#include "texttools/failure_text.h"
 #include "texttools/win1250.h"
 
 #include <algorithm>
@@ -48,9 +49,9 @@ Text Generator::GetThisVariable(std::string_view V) {
         return "\r\n\r\n!!: ?\?-" + Text(V) + "\r\n";
     }
     try {
-        return noteWithoutComments(pos);
+        return namingNote(Text(V), [&] { return noteWithoutComments(pos); });
     } catch (const Failure &f) {
-        dialogs_.message(f.message() + "\nWhen getting: " + Text(V), MessageIcon::Exclamation);
+        dialogs_.message(failureBoxText(f, "When getting: " + f.title), MessageIcon::Exclamation);
         return {};
     }
 }

@@ -13,12 +13,6 @@
 
 namespace velmora {
 
-/// The failure of a ".ind" file that is no collection's index.
-inline constexpr int kNotACollectionError = 321;
-inline constexpr const char *kNotACollectionText =
-    "Not a collection of notes: the file's lines are not index lines (offset, length, title), "
-    "and no body file was created beside it";
-
 /// Whether `line` (without its line end) has the form the suite writes:
 /// decimal digits, one blank, decimal digits, one blank, then the title.
 bool isIndexLine(std::string_view line);

@@ -1,5 +1,6 @@
 #include "store/note_index.h"
 
+#include "base/errors.h"
 #include "base/failure.h"
 #include "texttools/char_tables.h"
 #include "texttools/title_order.h"
@@ -12,15 +13,9 @@
 namespace velmora {
 namespace {
 
-// A list position or entry number outside the list is a caller's mistake;
-// it is reported like any other failed command instead of reading stray
-// memory.
-constexpr int kOutOfRangeError = 9;
-constexpr const char *kOutOfRangeText = "Subscript out of range";
-
 void checkRange(int value, int first, int last) {
     if (value < first || value > last)
-        throw Failure(kOutOfRangeError, kOutOfRangeText);
+        throw Failure(kOutOfRangeError);
 }
 
 // A body's place packed into one word: the offset in the low 40 bits (body
@@ -187,7 +182,7 @@ void NoteIndex::setBodyOf(int n, int64_t offset, int64_t length) {
 
 void NoteIndex::append(int64_t offset, int64_t length, std::string_view title) {
     if (entries_.size() >= static_cast<size_t>(std::numeric_limits<int>::max()))
-        throw Failure(kOutOfRangeError, kOutOfRangeText); // no entry number left
+        throw Failure(kOutOfRangeError); // no entry number left
     const std::optional<uint64_t> packed = packBody(offset, length);
     entries_.push_back({packed ? *packed : kWideBody, storeTitle(title)});
     if (!packed)

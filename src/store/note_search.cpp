@@ -55,11 +55,11 @@ size_t findBytes(std::string_view text, std::string_view s) {
 #endif
 }
 
-SearchHit searchBodies(const NoteStore &store, InputFile &body, std::string_view s, int from,
-                       Progress &progress) {
+std::optional<SearchHit> searchBodies(const NoteStore &store, InputFile &body, std::string_view s,
+                                      int from, Progress &progress) {
     const int count = store.index().count();
     if (s.empty() || count == 0)
-        return {};
+        return std::nullopt;
     BodyReader reader(store, body, from, kReadAloneFirst);
     ProgressPacer pacer(progress, count);
     while (!reader.atEnd()) {
@@ -72,11 +72,11 @@ SearchHit searchBodies(const NoteStore &store, InputFile &body, std::string_view
         }
         const size_t at = findBytes(text, s);
         if (at != std::string_view::npos)
-            return {pos, static_cast<int64_t>(at)};
+            return SearchHit{pos, static_cast<int64_t>(at)};
         if (!pacer.passed(reader.done(), static_cast<int64_t>(text.size())))
-            return {};
+            throw Cancelled{};
     }
-    return {};
+    return std::nullopt;
 }
 
 } // namespace velmora

@@ -7,12 +7,13 @@
 #include "store/note_store.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace velmora {
 
 struct SearchHit {
-    int position = -1;  // list position of the note, -1 when not found
+    int position = 0;   // list position of the note
     int64_t offset = 0; // 0-based byte position of the string in its body
 };
 
@@ -22,16 +23,16 @@ struct SearchHit {
 /// occurrence in a note counts; an occurrence that runs from one body into
 /// the next counts for neither. `body` is the body file, opened by the
 /// caller. A note whose body lies outside the file, or cannot be read,
-/// cannot contain `s` and is passed over. An empty `s` or list finds
-/// nothing.
+/// cannot contain `s` and is passed over. Nothing when no note holds `s`;
+/// an empty `s` or list finds nothing.
 ///
 /// The first notes are read one by one, so that a search that ends near
 /// `from` reads only the bodies it looks at; after them, bodies that lie
 /// back to back are read in large chunks (BodyReader). `progress` hears the
 /// notes looked at every few thousand notes; when it asks to stop, the
-/// search finds nothing.
-SearchHit searchBodies(const NoteStore &store, InputFile &body, std::string_view s, int from,
-                       Progress &progress = noProgress());
+/// search throws Cancelled.
+std::optional<SearchHit> searchBodies(const NoteStore &store, InputFile &body, std::string_view s,
+                                      int from, Progress &progress = noProgress());
 
 /// The first position of `s` in `text`, or npos; an empty `s` is found at 0.
 /// The same answer as std::string_view::find, faster on long texts.

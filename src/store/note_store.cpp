@@ -1,5 +1,6 @@
 #include "store/note_store.h"
 
+#include "base/errors.h"
 #include "base/failure.h"
 #include "store/body_reader.h"
 #include "store/index_check.h"
@@ -162,7 +163,7 @@ platform::FileLock NoteStore::lock(platform::FileLock::Kind kind) const {
     std::optional<platform::FileLock> held =
         namingFile(path, [&] { return platform::FileLock::acquire(path, kind, lockPatience()); });
     if (!held) {
-        Failure busy(kCollectionBusyError, kCollectionBusyText);
+        Failure busy(kCollectionBusyError);
         busy.path = indPath_;
         throw busy;
     }
@@ -186,7 +187,7 @@ platform::FileLock NoteStore::lockForReading(bool *reloaded) {
 platform::FileLock NoteStore::lockUnchanged() const {
     platform::FileLock held = lockShared();
     if (changedOnDisk()) {
-        Failure changed(kCollectionChangedError, kCollectionChangedText);
+        Failure changed(kCollectionChangedError);
         changed.path = indPath_;
         throw changed;
     }
@@ -229,7 +230,7 @@ int NoteStore::positionNow(int pos, const std::optional<NoteMark> &mark) {
     loadIndexLocked();
     const int now = findAgain(mark);
     if (now < 0) {
-        Failure gone(kCollectionChangedError, kCollectionChangedText);
+        Failure gone(kCollectionChangedError);
         gone.path = indPath_;
         throw gone;
     }
@@ -259,7 +260,7 @@ void NoteStore::open() {
     // lock file included, is made beside it.
     if (!exists(txbPath_) && exists(indPath_) &&
         !namingFile(indPath_, [&] { return holdsOnlyIndexLines(indPath_); })) {
-        Failure foreign(kNotACollectionError, kNotACollectionText);
+        Failure foreign(kNotACollectionError);
         foreign.path = indPath_;
         throw foreign;
     }
@@ -475,7 +476,7 @@ void NoteStore::replacePair(const std::function<Text(OutputFile &body)> &writeBo
     if (target == PairTarget::NewOnly) {
         for (const std::string &path : {indPath_, txbPath_}) {
             if (exists(path)) {
-                Failure there(kCollectionExistsError, kCollectionExistsText);
+                Failure there(kCollectionExistsError);
                 there.path = path;
                 throw there;
             }

@@ -25,6 +25,7 @@
 // shared one (the two would wait for each other).
 #pragma once
 
+#include "base/errors.h"
 #include "base/file_util.h"
 #include "base/platform.h"
 #include "base/progress.h"
@@ -37,21 +38,6 @@
 #include <string_view>
 
 namespace velmora {
-
-/// A writer (or a reader) that cannot get the collection's lock within
-/// lockPatience() reports this and changes nothing.
-inline constexpr int kCollectionBusyError = 70;
-inline constexpr const char *kCollectionBusyText =
-    "The collection is busy (another program is changing it)";
-/// A reader that may not read the index again (it holds the store const)
-/// finds the files changed by another program since it read them.
-inline constexpr int kCollectionChangedError = 75;
-inline constexpr const char *kCollectionChangedText =
-    "The collection was changed by another program";
-
-/// replacePair(..., PairTarget::NewOnly) finds a pair already there.
-inline constexpr int kCollectionExistsError = 58;
-inline constexpr const char *kCollectionExistsText = "The collection already exists";
 
 class NoteStore {
 public:

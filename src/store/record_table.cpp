@@ -1,5 +1,6 @@
 #include "store/record_table.h"
 
+#include "base/errors.h"
 #include "store/progress_pacer.h"
 
 #include <algorithm>
@@ -15,9 +16,6 @@ namespace {
 // out not to hold records (an older layout guessed wrongly) is given up
 // after its first bad record, not after the whole file was read.
 constexpr int64_t kPiece = int64_t{1} << 20;
-
-constexpr int kOverflowError = 6;
-constexpr const char *kOverflowText = "Overflow";
 
 /// The signed 16-bit length at `at` of a record being taken.
 int signedLengthAt(const Text &bytes, size_t at) {
@@ -58,27 +56,27 @@ void RecordTable::takeRecords(int64_t total) {
     while (parsed_ < total) {
         const int64_t at = parsed_;
         if (2 > total - at)
-            throw Failure(kReadPastEndError, kReadPastEndText);
+            throw Failure(kReadPastEndError);
         if (at + 2 > filled)
             return;
         const int titleLength = signedLengthAt(bytes_, static_cast<size_t>(at));
         if (titleLength < 0)
-            throw Failure(kBadRecordLengthError, kBadRecordLengthText);
+            throw Failure(kBadRecordLengthError);
         const int64_t bodyLengthAt = at + 2 + titleLength;
         if (titleLength > total - (at + 2) || 2 > total - bodyLengthAt)
-            throw Failure(kReadPastEndError, kReadPastEndText);
+            throw Failure(kReadPastEndError);
         if (bodyLengthAt + 2 > filled)
             return;
         const int bodyLength = signedLengthAt(bytes_, static_cast<size_t>(bodyLengthAt));
         if (bodyLength < 0)
-            throw Failure(kBadRecordLengthError, kBadRecordLengthText);
+            throw Failure(kBadRecordLengthError);
         const int64_t next = bodyLengthAt + 2 + bodyLength;
         if (next > total)
-            throw Failure(kReadPastEndError, kReadPastEndText);
+            throw Failure(kReadPastEndError);
         if (next > filled)
             return;
         if (count_ == std::numeric_limits<int>::max())
-            throw Failure(kOverflowError, kOverflowText);
+            throw Failure(kOverflowError);
         if (count_ % kStride == 0)
             marks_.push_back(at);
         ++count_;
@@ -86,8 +84,7 @@ void RecordTable::takeRecords(int64_t total) {
     }
 }
 
-std::optional<Failure> RecordTable::read(InputFile &file, int64_t start, int64_t end,
-                                         Progress &progress) {
+void RecordTable::read(InputFile &file, int64_t start, int64_t end, Progress &progress) {
     *this = RecordTable();
     const int64_t total = std::max<int64_t>(0, end - start);
     // Asking for the whole range at once makes no copies as it fills; pages
@@ -100,7 +97,6 @@ std::optional<Failure> RecordTable::read(InputFile &file, int64_t start, int64_t
     } catch (const std::bad_alloc &) {
     }
     ProgressPacer pacer(progress, total);
-    std::optional<Failure> failure;
     try {
         while (static_cast<int64_t>(bytes_.size()) < total) {
             const auto filled = static_cast<int64_t>(bytes_.size());
@@ -118,25 +114,25 @@ std::optional<Failure> RecordTable::read(InputFile &file, int64_t start, int64_t
                 throw Cancelled{};
             }
         }
-    } catch (Failure &f) {
-        failure = std::move(f);
+    } catch (const Failure &) {
+        // The records taken stay; what lies behind the last of them belongs
+        // to none.
+        bytes_.resize(static_cast<size_t>(parsed_));
+        throw;
     }
-    // What lies behind the last record taken belongs to none.
     bytes_.resize(static_cast<size_t>(parsed_));
-    return failure;
 }
 
-std::optional<Failure> RecordTable::assign(Text bytes) {
+void RecordTable::assign(Text bytes) {
     *this = RecordTable();
     bytes_ = std::move(bytes);
-    std::optional<Failure> failure;
     try {
         takeRecords(static_cast<int64_t>(bytes_.size()));
-    } catch (Failure &f) {
-        failure = std::move(f);
+    } catch (const Failure &) {
+        bytes_.resize(static_cast<size_t>(parsed_));
+        throw;
     }
     bytes_.resize(static_cast<size_t>(parsed_));
-    return failure;
 }
 
 } // namespace velmora

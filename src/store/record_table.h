@@ -10,20 +10,17 @@
 // empty records take 20 MB, not the gigabyte of one list entry each.
 #pragma once
 
+#include "base/errors.h"
 #include "base/failure.h"
 #include "base/file_util.h"
 #include "base/progress.h"
 #include "base/text.h"
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 #include <vector>
 
 namespace velmora {
-
-inline constexpr int kBadRecordLengthError = 59;
-inline constexpr const char *kBadRecordLengthText = "Bad record length";
 
 class RecordTable {
 public:
@@ -55,18 +52,17 @@ public:
 
     /// Replaces the records held by those of the `end - start` bytes at
     /// `start` of `file`, read front to back in pieces of about a megabyte.
-    /// Stops at the first record the range does not hold whole, keeping the
-    /// records before it, and returns why: a length below zero is
+    /// Stops at the first record the range does not hold whole and throws
+    /// why, the records before it staying in the table (a file cut short
+    /// still shows what it holds): a length below zero is
     /// Failure(kBadRecordLengthError), a length reaching past `end`
     /// Failure(kReadPastEndError); a failed read is that read's failure.
-    /// Returns nothing when every record was read. `progress` hears the bytes
-    /// read; when it asks to stop, the table is left empty and Cancelled is
-    /// thrown.
-    std::optional<Failure> read(InputFile &file, int64_t start, int64_t end,
-                                Progress &progress = noProgress());
+    /// `progress` hears the bytes read; when it asks to stop, the table is
+    /// left empty and Cancelled is thrown.
+    void read(InputFile &file, int64_t start, int64_t end, Progress &progress = noProgress());
 
     /// The same from records already in memory, for tests and small files.
-    std::optional<Failure> assign(Text bytes);
+    void assign(Text bytes);
 
 private:
     /// Takes the records that lie whole in bytes_ from parsed_ on, knowing

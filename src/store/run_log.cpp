@@ -2,6 +2,7 @@
 
 #include "base/file_util.h"
 #include "base/platform.h"
+#include "texttools/failure_text.h"
 #include "texttools/win1250.h"
 
 #include <utility>
@@ -18,10 +19,8 @@ void RunLog::ShowWarningAndLog(const Text &text, const Text &detail) {
 }
 
 void RunLog::ShowErrorAndLog(const Failure &failure, const Text &text, const Text &detail) {
-    const Text first = failure.message();
-    dialogs_.message(first + '\n' + text + '\n' + detail, MessageIcon::Exclamation);
-    writeOrReport("=!! " + first + Text(kCrLf) + text + Text(kCrLf) + detail + Text(kCrLf) + "!!!" +
-                  Text(kCrLf));
+    dialogs_.message(failureBoxText(failure, text + '\n' + detail), MessageIcon::Exclamation);
+    writeOrReport(failureLogText(failure, text, detail));
 }
 
 void RunLog::WriteLogRecord(const Text &record) {
@@ -53,7 +52,8 @@ void RunLog::writeOrReport(const Text &record) {
         WriteLogRecord(record);
     } catch (const Failure &f) {
         // A lost log line must not end the run that reported it.
-        dialogs_.message(f.message() + '\n' + utf8ToWin1250(f.path), MessageIcon::Exclamation);
+        // WriteLogRecord names the log in every Failure it throws.
+        dialogs_.message(failureBoxText(f), MessageIcon::Exclamation);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "store/self_exec.h"
 
+#include "base/errors.h"
 #include "base/file_util.h"
 #include "base/platform.h"
 #include "store/body_reader.h"
@@ -18,12 +19,6 @@ namespace {
 // read back in pieces of about this size, so that a collection of many small
 // notes costs few system calls and a large file is never held whole.
 constexpr size_t kChunk = size_t{1} << 20;
-
-constexpr int kBadRecordNumberError = 63;
-constexpr const char *kBadRecordNumberText = "Bad record number";
-// The records length is a 32-bit field; a longer export cannot be described.
-constexpr int kOverflowError = 6;
-constexpr const char *kOverflowText = "Overflow";
 
 constexpr int64_t kTrailerSize = 8;
 
@@ -103,8 +98,10 @@ void writeStubAndRecords(BufferedOutputFile &out, const std::string &stubPath, i
         }
 
         const int64_t size = 4 + static_cast<int64_t>(titleBytes.size() + bodyBytes.size());
+        // The records length is a 32-bit field; a longer export cannot be
+        // described.
         if (recordsLength + size > std::numeric_limits<int32_t>::max())
-            throw Failure(kOverflowError, kOverflowText);
+            throw Failure(kOverflowError);
         recordsLength += size;
 
         head.clear();
@@ -128,41 +125,41 @@ void writeStubAndRecords(BufferedOutputFile &out, const std::string &stubPath, i
 /// each from `titleAt(i)` and its body from `bodyAt(i)`, asked for in order.
 template <class TitleAt, class BodyAt>
 void writeRecords(const std::string &stubPath, const std::string &outPath, int count,
-                  TitleAt titleAt, BodyAt bodyAt, const CutReport &onCut, Text *current,
-                  Progress &progress) {
-    Text noCurrent;
-    Text &now = current ? *current : noCurrent;
-    now.clear();
-
-    // Replacing the output starts by removing it: were it the stub under
-    // another name (or the same one), the program would be gone before it
-    // is copied, and the export a file of records without a program.
-    if (platform::sameFile(stubPath, outPath)) {
-        Failure refused(kOutputIsStubError, kOutputIsStubText);
-        refused.path = outPath;
-        throw refused;
-    }
-    namingFile(outPath, [&] {
-        if (fileSystem().exists(outPath))
-            fileSystem().remove(outPath);
+                  TitleAt titleAt, BodyAt bodyAt, const CutReport &onCut, Progress &progress) {
+    // The title of the note being written names every failure: none before
+    // the first record, and the last one while the file is finished.
+    Text now;
+    namingNote(now, [&] {
+        // Replacing the output starts by removing it: were it the stub under
+        // another name (or the same one), the program would be gone before it
+        // is copied, and the export a file of records without a program.
+        if (platform::sameFile(stubPath, outPath)) {
+            Failure refused(kOutputIsStubError);
+            refused.path = outPath;
+            throw refused;
+        }
+        namingFile(outPath, [&] {
+            if (fileSystem().exists(outPath))
+                fileSystem().remove(outPath);
+        });
+        BufferedOutputFile out(outPath);
+        try {
+            writeStubAndRecords(out, stubPath, count, titleAt, bodyAt, onCut, now, progress);
+            // What is still buffered goes out here, so that a failure below is
+            // one of the close alone.
+            out.writeDirect({});
+        } catch (const Failure &) {
+            removePartialOutput(&out, outPath);
+            throw;
+        }
+        try {
+            out.close();
+        } catch (const Failure &) {
+            removePartialOutput(nullptr, outPath);
+            throw;
+        }
+        namingFile(outPath, [&] { platform::copyPermissions(stubPath, outPath); });
     });
-    BufferedOutputFile out(outPath);
-    try {
-        writeStubAndRecords(out, stubPath, count, titleAt, bodyAt, onCut, now, progress);
-        // What is still buffered goes out here, so that a failure below is
-        // one of the close alone.
-        out.writeDirect({});
-    } catch (const Failure &) {
-        removePartialOutput(&out, outPath);
-        throw;
-    }
-    try {
-        out.close();
-    } catch (const Failure &) {
-        removePartialOutput(nullptr, outPath);
-        throw;
-    }
-    namingFile(outPath, [&] { platform::copyPermissions(stubPath, outPath); });
 }
 
 /// Reads a range of a file from front to back in large pieces, refusing
@@ -179,7 +176,7 @@ public:
     /// when they reach past the range's end.
     std::string_view take(int64_t n) {
         if (n > end_ - pos_)
-            throw Failure(kReadPastEndError, kReadPastEndText);
+            throw Failure(kReadPastEndError);
         if (pos_ + n > bufferStart_ + filled_) {
             const int64_t want = std::min(end_ - pos_, std::max(n, static_cast<int64_t>(kChunk)));
             if (static_cast<int64_t>(buffer_.size()) < want)
@@ -199,7 +196,7 @@ public:
     int64_t takeLength() {
         const int length = readInt16(take(2));
         if (length < 0)
-            throw Failure(kBadRecordLengthError, kBadRecordLengthText);
+            throw Failure(kBadRecordLengthError);
         return length;
     }
 
@@ -232,7 +229,7 @@ RecordsRange locateRecords(InputFile &file, bool allowOldLayout, SelfExecContent
     if (contents.hasTrailer) {
         const int64_t length = readInt32(file.readAt(size - 4, 4));
         if (length < 0 || length > size - kTrailerSize)
-            throw Failure(kBadRecordNumberError, kBadRecordNumberText);
+            throw Failure(kBadRecordNumberError);
         return {size - kTrailerSize - length, size - kTrailerSize};
     }
     if (allowOldLayout && size > kOldLayoutStart)
@@ -379,8 +376,7 @@ std::string refusalOfOldRecord(const Text &title, std::string_view body, int64_t
 } // namespace
 
 void writeSelfExecutable(const std::string &stubPath, const std::string &outPath,
-                         const NoteStore &store, const CutReport &onCut, Text *current,
-                         Progress &progress) {
+                         const NoteStore &store, const CutReport &onCut, Progress &progress) {
     const NoteIndex &index = store.index();
     // Bodies are read at the offsets of the list: refused when another
     // program changed the files since the list was read.
@@ -389,17 +385,17 @@ void writeSelfExecutable(const std::string &stubPath, const std::string &outPath
     BodyReader reader(store, body, 0, 0, BodyReader::ReadAhead::InLargeFiles);
     writeRecords(
         stubPath, outPath, index.count(), [&](int i) { return Text(index.titleAt(i)); },
-        [&](int) { return reader.next(); }, onCut, current, progress);
+        [&](int) { return reader.next(); }, onCut, progress);
 }
 
 void writeSelfExecutable(const std::string &stubPath, const std::string &outPath,
                          const std::vector<NoteRecord> &notes, const CutReport &onCut,
-                         Text *current, Progress &progress) {
+                         Progress &progress) {
     writeRecords(
         stubPath, outPath, static_cast<int>(notes.size()),
         [&](int i) -> const Text & { return notes[static_cast<size_t>(i)].title; },
         [&](int i) -> std::string_view { return notes[static_cast<size_t>(i)].body; }, onCut,
-        current, progress);
+        progress);
 }
 
 SelfExecContents readSelfExecutable(const std::string &path, bool allowOldLayout,
@@ -423,9 +419,7 @@ SelfExecTable readSelfExecutableTable(const std::string &path, bool allowOldLayo
     SelfExecTable table;
     try {
         const RecordsRange range = locateRecords(file, allowOldLayout, table.found);
-        if (std::optional<Failure> failure =
-                table.records.read(file, range.start, range.end, progress))
-            throw std::move(*failure);
+        table.records.read(file, range.start, range.end, progress);
     } catch (Failure &f) {
         keepFailure(table.found, std::move(f), path);
     }
@@ -510,7 +504,7 @@ void importSelfExecutable(const std::string &path, bool allowOldLayout, const st
         if (!found.hasTrailer)
             result.refusal = refusalWithoutTrailer(file, found, allowOldLayout, range);
     } catch (Failure &f) {
-        result.refusal = f.number == kBadRecordNumberError
+        result.refusal = f.number == kBadRecordNumberError.number
                              ? "the records length of its trailer does not fit the file"
                              : "its trailer cannot be read";
         keepFailure(found, std::move(f), path);

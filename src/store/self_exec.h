@@ -13,6 +13,7 @@
 // Failure, and the notes read before it are kept.
 #pragma once
 
+#include "base/errors.h"
 #include "base/failure.h"
 #include "base/progress.h"
 #include "base/text.h"
@@ -49,12 +50,6 @@ inline const char *recordCutText(RecordCut cut) {
                                   : "Title bytes above 32767 ignored.";
 }
 
-/// The failure of an export whose output names the stub itself (the same
-/// file, by any name or link): replacing the output would destroy the stub
-/// before it is read.
-inline constexpr int kOutputIsStubError = 58;
-inline constexpr const char *kOutputIsStubText = "The output file is the stub itself";
-
 /// Writes `outPath`: the file `stubPath` whole, then a record for each note of
 /// `store` in list order (bodies read with BodyReader), then the trailer. A
 /// body longer than kMaxRecordBody bytes (or a title longer than
@@ -62,21 +57,21 @@ inline constexpr const char *kOutputIsStubText = "The output file is the stub it
 /// output is replaced; the output gets the stub's permissions, so that it
 /// starts as a program. An output that is the stub itself is refused with
 /// Failure(kOutputIsStubError) naming the output, and neither file is
-/// touched. Throws Failure; `*current` then holds the title of the
-/// note being written (empty before the first record). Memory holds the stub
-/// and one body at most. `progress` hears the notes written every few
-/// thousand notes or few megabytes; when it asks to stop, the partial output
-/// is removed and Cancelled is thrown.
+/// touched. Throws Failure, which names the note being written (its title;
+/// none before the first record, the last one once all are written). Memory
+/// holds the stub and one body at most. `progress` hears the notes written
+/// every few thousand notes or few megabytes; when it asks to stop, the
+/// partial output is removed and Cancelled is thrown.
 void writeSelfExecutable(const std::string &stubPath, const std::string &outPath,
                          const NoteStore &store,
                          const std::function<void(const Text &title, RecordCut cut)> &onCut,
-                         Text *current, Progress &progress = noProgress());
+                         Progress &progress = noProgress());
 
 /// The same records, from a list of notes (for tests and converters).
 void writeSelfExecutable(const std::string &stubPath, const std::string &outPath,
                          const std::vector<NoteRecord> &notes,
                          const std::function<void(const Text &title, RecordCut cut)> &onCut,
-                         Text *current, Progress &progress = noProgress());
+                         Progress &progress = noProgress());
 
 struct SelfExecContents {
     int64_t fileSize = 0;
@@ -86,7 +81,11 @@ struct SelfExecContents {
     bool hasTrailer = false;
     /// The notes read, in file order (up to a failure).
     std::vector<NoteRecord> notes;
-    /// What stopped the reading before the records' end, if anything.
+    /// What stopped the reading before the records' end, if anything. A
+    /// failure here comes with the notes read before it rather than thrown:
+    /// those notes are what a cut or damaged file still holds, and the
+    /// programs show them (Dravik) or offer to save them (Fenwold) beside
+    /// the failure's message.
     std::optional<Failure> failure;
 };
 
@@ -135,7 +134,9 @@ int writeCollectionPair(const std::string &base, const RecordTable &notes,
 /// index, as the converter and the command line show it.
 std::string changedTitlesReport(int count);
 
-/// What importSelfExecutable found and did.
+/// What importSelfExecutable found and did. Filled as the import goes, so
+/// that a caller told of a failure to write the pair can still say what the
+/// file held (the layout, a failure to read it) before that failure.
 struct SelfExecImport {
     /// Whether `path` was opened (and `found` tells what it holds).
     bool opened = false;

@@ -4,6 +4,7 @@
 
 #include "base/platform.h"
 #include "store/collection_name.h"
+#include "texttools/failure_text.h"
 #include "texttools/title_order.h"
 #include "texttools/win1250.h"
 #include "ui/note_list_model.h"
@@ -59,7 +60,7 @@ int FrmMain::GetFileAndDirFromCommandLine(const QString &commandLine) {
         try {
             platform::changeFolder(commandDir_);
         } catch (const Failure &f) {
-            dialogs_.message("Error " + std::to_string(f.number) + "\n" + f.description);
+            dialogs_.message(failureErrorBoxText(f));
         }
         ShowFileList();
     }
@@ -130,7 +131,7 @@ bool FrmMain::readIndexIntoList() {
     }
     replaceStore(std::move(next));
     if (failure) {
-        dialogs_.message(failure->message() + "\n" + utf8ToWin1250(indexPath_),
+        dialogs_.message(failureBoxText(*failure, utf8ToWin1250(indexPath_)),
                          MessageIcon::Exclamation);
     }
     return !failure;
@@ -226,7 +227,7 @@ void FrmMain::lstN_Click() {
     PaintInit();
     PaintAll();
     if (failure) {
-        dialogs_.message(failure->message() + "\n" + utf8ToWin1250(store_->txbPath()),
+        dialogs_.message(failureBoxText(*failure, utf8ToWin1250(store_->txbPath())),
                          MessageIcon::Exclamation);
     }
 }
@@ -244,7 +245,7 @@ void FrmMain::mnuToolsChangeDir_Click() {
     try {
         platform::changeFolder(win1250ToUtf8(answer));
     } catch (const Failure &f) {
-        dialogs_.message("Error " + std::to_string(f.number) + "\n" + f.description);
+        dialogs_.message(failureErrorBoxText(f));
         return;
     }
     ShowFileList();

@@ -9,6 +9,8 @@
 // text area's width changes, so a paint costs only the lines it prints.
 #include "viewer/frm_main.h"
 
+#include "base/errors.h"
+#include "texttools/failure_text.h"
 #include "texttools/win1250.h"
 #include "ui/twips.h"
 #include "viewer/color_value.h"
@@ -21,10 +23,6 @@
 namespace velmora::viewer {
 namespace {
 
-// The error of a size that a list cannot take.
-constexpr int kInvalidPropertyValue = 380;
-constexpr const char *kInvalidPropertyText = "Invalid property value";
-
 // The sizes that "<" and ">" try, in points.
 constexpr double kSizeStep = 0.25;
 constexpr double kLargestSize = 120;
@@ -34,7 +32,7 @@ constexpr double kSmallestSize = 0.25;
 /// Failure when a list cannot take it (negative, or beyond any widget).
 int listPixels(double value) {
     if (!(value >= 0) || value > QWIDGETSIZE_MAX)
-        throw Failure(kInvalidPropertyValue, kInvalidPropertyText);
+        throw Failure(kInvalidPropertyValueError);
     return static_cast<int>(std::lround(value));
 }
 
@@ -136,8 +134,7 @@ void FrmMain::ResizeListsAndMargins() {
         try {
             op();
         } catch (const Failure &f) {
-            dialogs_.message("List resize error: " + label + "\n" + std::to_string(f.number) + " " +
-                                 f.description,
+            dialogs_.message(failureBoxTextAfter("List resize error: " + label, f),
                              MessageIcon::Exclamation);
         }
     };

@@ -3,8 +3,10 @@
 // menu with its colour, font and width dialogs.
 #include "viewer/frm_main.h"
 
+#include "base/errors.h"
 #include "base/file_util.h"
 #include "base/read_number.h"
+#include "texttools/failure_text.h"
 #include "texttools/win1250.h"
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"
@@ -18,9 +20,6 @@
 
 namespace velmora::viewer {
 namespace {
-
-// The error of a font size that a font cannot take.
-constexpr const char *kInvalidPropertyText = "Invalid property value";
 
 // The largest point size the page or a list is given. Beyond it a glyph's
 // pixel size leaves the range the font engine computes in.
@@ -49,7 +48,8 @@ void applyFont(QWidget *widget, const Text &name, double size, int line, std::st
     if (size > 0 && size <= kLargestFontSize) {
         font.setPointSizeF(size);
     } else if (errors) {
-        errors->push_back({settingLabel(line), settingLine(contents, line), kInvalidPropertyText});
+        errors->push_back(
+            {settingLabel(line), settingLine(contents, line), kInvalidPropertyValueError.text});
     }
     widget->setFont(font);
 }
@@ -122,7 +122,7 @@ void FrmMain::SavePreferences() {
     } catch (const Failure &f) {
         // The window closes all the same; the user learns why the settings
         // will not be remembered.
-        dialogs_.message(f.message() + "\n" + kSettingsFileName, MessageIcon::Exclamation);
+        dialogs_.message(failureBoxText(f, kSettingsFileName), MessageIcon::Exclamation);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/platform.h"
 #include "generator/exports.h"
+#include "texttools/failure_text.h"
 #include "texttools/win1250.h"
 #include "ui/note_text_area.h"
 #include "ui/qo_help.h"
@@ -12,6 +13,7 @@
 #include "viewer/viewer_text.h"
 
 #include <cmath>
+#include <optional>
 
 namespace velmora::viewer {
 
@@ -48,7 +50,7 @@ void FrmMain::mnuSearch_Click() {
     // another program's change made stale is read again first.
     followChangesElsewhere(-1);
     const int selected = selectedNote();
-    int found = -1;
+    std::optional<int> found;
     {
         ui::QtProgress progress(this, "Searching all notes...");
         try {
@@ -56,21 +58,20 @@ void FrmMain::mnuSearch_Click() {
             InputFile body(store_->txbPath());
             found = findNoteIgnoringCase(*store_, body, answer, selected + 1, progress);
         } catch (const Failure &f) {
-            dialogs_.message(f.message() + "\n" + utf8ToWin1250(store_->txbPath()),
+            dialogs_.message(failureBoxText(f, utf8ToWin1250(store_->txbPath())),
                              MessageIcon::Exclamation);
             PaintAll();
             return;
-        }
-        if (found < 0 && progress.wasCancelled()) {
+        } catch (const Cancelled &) {
             // Stopped by the user: the note on display stays, nothing to say.
             PaintAll();
             return;
         }
     }
-    if (found >= 0) {
-        noteIndex_ = found;
-        if (found != selected) {
-            selectNote(found);
+    if (found) {
+        noteIndex_ = *found;
+        if (*found != selected) {
+            selectNote(*found);
             return;
         }
     } else {
@@ -101,7 +102,7 @@ void FrmMain::mnuToolsEdit_Click() {
         appendEditLog(editLogRecord(collectionName(), dateTimeText(), selectedTitle(), noteText()));
     } catch (const Failure &f) {
         // The edit stands on the page all the same; only its record is lost.
-        dialogs_.message(f.message() + "\n" + kEditLogName, MessageIcon::Exclamation);
+        dialogs_.message(failureBoxText(f, kEditLogName), MessageIcon::Exclamation);
     }
     txtA->hide();
     vsbA->show();
@@ -140,8 +141,7 @@ void FrmMain::SaveFile(bool saveAll) {
         else
             saveTextFile(path, oneNoteExport(name, dateTimeText(), selectedTitle(), noteText()));
     } catch (const Failure &f) {
-        dialogs_.message("Error when saving: " + answer + "\n" + std::to_string(f.number) + " " +
-                             f.description,
+        dialogs_.message(failureBoxTextAfter("Error when saving: " + answer, f),
                          MessageIcon::Exclamation);
     }
 }

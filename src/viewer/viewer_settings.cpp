@@ -1,5 +1,6 @@
 #include "viewer/viewer_settings.h"
 
+#include "base/errors.h"
 #include "base/read_number.h"
 
 #include <charconv>
@@ -49,8 +50,6 @@ const SettingLine kLines[kSettingCount] = {
     {"23 Window Margin Top", &ViewerSettings::marginTopRatio},
 };
 
-constexpr const char *kOverflow = "Overflow";
-
 template <class... F> struct Overloaded : F... { using F::operator()...; };
 // Spelled out for compilers without deduction for aggregates (clang 14).
 template <class... F> Overloaded(F...) -> Overloaded<F...>;
@@ -66,7 +65,7 @@ const char *assign(ViewerSettings &settings, const Field &field, std::string_vie
                           [&](double ViewerSettings::*member) -> const char * {
                               const double value = readSettingNumber(line);
                               if (!std::isfinite(value))
-                                  return kOverflow;
+                                  return kOverflowError.text;
                               settings.*member = value;
                               return "";
                           },
@@ -74,7 +73,7 @@ const char *assign(ViewerSettings &settings, const Field &field, std::string_vie
                               const double value = readSettingNumber(line);
                               // Also keeps the conversion below defined.
                               if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
-                                  return kOverflow;
+                                  return kOverflowError.text;
                               settings.*member = static_cast<float>(value);
                               return "";
                           },
@@ -82,7 +81,7 @@ const char *assign(ViewerSettings &settings, const Field &field, std::string_vie
                               const int64_t value = roundHalfEven(readSettingNumber(line));
                               if (value < std::numeric_limits<int32_t>::min() ||
                                   value > std::numeric_limits<int32_t>::max())
-                                  return kOverflow;
+                                  return kOverflowError.text;
                               settings.*member = static_cast<int32_t>(value);
                               return "";
                           },

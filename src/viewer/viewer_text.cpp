@@ -33,11 +33,11 @@ Text titleLine(const Text &title) {
 
 } // namespace
 
-int findNoteIgnoringCase(const NoteStore &store, InputFile &body, std::string_view what, int from,
-                         Progress &progress) {
+std::optional<int> findNoteIgnoringCase(const NoteStore &store, InputFile &body,
+                                        std::string_view what, int from, Progress &progress) {
     const int count = store.index().count();
     if (what.empty() || count == 0)
-        return -1;
+        return std::nullopt;
     const Text needle = lowered(what);
     // A search that ends near `from` reads only the bodies it looks at; the
     // rest of a long pass goes through the reader's large reads.
@@ -57,9 +57,9 @@ int findNoteIgnoringCase(const NoteStore &store, InputFile &body, std::string_vi
         if (findBytes(text, needle) != std::string_view::npos)
             return pos;
         if (!pacer.passed(reader.done(), static_cast<int64_t>(stored.size())))
-            return -1;
+            throw Cancelled{};
     }
-    return -1;
+    return std::nullopt;
 }
 
 Text editLogRecord(const Text &collectionName, const Text &dateTime, const Text &title,

@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "store/note_store.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,12 +21,13 @@ inline constexpr const char *kEditLogName = "QO";
 /// The first list position, from `from` on and wrapping to 0 (so that the
 /// note at `from` - 1 comes last), whose stored body contains `what`
 /// ignoring case with the Windows-1250 letter pairs (ą matches Ą). `from`
-/// past the last position counts as 0. -1 when none does, `what` is empty or
-/// the list is empty. A body outside the body file is passed over.
+/// past the last position counts as 0. Nothing when none does, `what` is
+/// empty or the list is empty. A body outside the body file is passed over.
 /// `progress` hears the notes looked at every few thousand notes; when it
-/// asks to stop, the search finds nothing (-1).
-int findNoteIgnoringCase(const NoteStore &store, InputFile &body, std::string_view what, int from,
-                         Progress &progress = noProgress());
+/// asks to stop, the search throws Cancelled.
+std::optional<int> findNoteIgnoringCase(const NoteStore &store, InputFile &body,
+                                        std::string_view what, int from,
+                                        Progress &progress = noProgress());
 
 /// "====== " name " ==== " dateTime " ======" CR LF "=== => " title CR LF
 /// text CR LF: the record appended to the edit log for one edit.

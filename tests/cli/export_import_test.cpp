@@ -152,6 +152,24 @@ TEST_F(CliCollections, ExportExeTakesDravikBesideTheProgram) {
     EXPECT_EQ(readFile(out), "DRAVIK" + record("a", "x") + "qoex" + int16le(6) + int16le(0));
 }
 
+TEST_F(CliCollections, ExportExeThatFailsNamesTheBodyFileAndTheNoteItWasWriting) {
+    // The second note (Gęś) runs past the end of the body file.
+    writeFile(base("Notes") + ".ind", "0 4 a\r\n4 4 G\xEA\x9C\r\n");
+    writeFile(base("Notes") + ".txb", "aaaab");
+    makeFile(folder.file("stub"), "STUB");
+    const std::string out = folder.file("out");
+    const std::string head =
+        "velmora-cli: Input past end of file (62)\n" + base("Notes") + ".txb\n";
+    const CliRun r = run({"export", "exe", base("Notes"), out, "--stub", folder.file("stub")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.errors, head + "G\xC4\x99\xC5\x9B\n"); // the title as UTF-8
+    EXPECT_FALSE(fileExists(out)) << "a cut export is removed";
+    const CliRun raw =
+        run({"--raw", "export", "exe", base("Notes"), out, "--stub", folder.file("stub")});
+    EXPECT_EQ(raw.code, 1);
+    EXPECT_EQ(raw.errors, head + "G\xEA\x9C\n"); // the title's own bytes
+}
+
 // Replacing the output starts by removing it: an output that is the stub
 // would leave a file of notes without the program.
 TEST_F(CliCollections, ExportExeRefusesToWriteOverItsStub) {

@@ -192,8 +192,8 @@ TEST_F(FenwoldTest, AReadingFailureKeepsTheNotesReadBeforeIt) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         writeFile(folder.file("cut.exe"), c.file);
-        dialogs.expectMessage(Failure(kReadPastEndError, kReadPastEndText).message(),
-                              MessageIcon::Exclamation, MessageButtons::Ok, DialogAnswer::Ok);
+        dialogs.expectMessage(Failure(kReadPastEndError).message(), MessageIcon::Exclamation,
+                              MessageButtons::Ok, DialogAnswer::Ok);
 
         loadFile(folder.file("cut.exe"));
 
@@ -322,7 +322,7 @@ TEST_F(FenwoldTest, SaveAfterAFailedLoadAsksBeforeItWritesAnything) {
     const Text cut = recordBytes(notes[0]) + recordBytes(notes[1]) + int16Bytes(5) + "Gam";
     writeFile(folder.file("cut.exe"), exportBytes(kFakeStub, cut, int64_t(cut.size())));
     writeCollection(folder.file("out"), {{"mine", "my own note"}});
-    const Text failure = Failure(kReadPastEndError, kReadPastEndText).message();
+    const Text failure = Failure(kReadPastEndError).message();
     const Text question = "The file was not read to its end:\n" + failure +
                           "\nSave only the 2 notes read before the failure?";
 

@@ -174,6 +174,19 @@ TEST_F(SaveTest, ExeWithoutTheStubSaysItIsMissingAndKeepsTheOldFile) {
     EXPECT_EQ(readFile(folder.file("notes.exe")), "old");
 }
 
+TEST_F(SaveTest, ExeThatFailsNamesTheNoteItWasWritingAndLeavesNoOutput) {
+    // The second note (Gęś) runs past the end of the body file.
+    writeFile(base() + ".ind", "0 4 a\r\n4 4 G\xEA\x9C\r\n");
+    writeFile(base() + ".txb", "aaaab");
+    ASSERT_TRUE(start(base()));
+    writeFile(folder.file("Dravik"), "STUB");
+    dialogs.expectInput(prompt("S/Exe", "Save as self executable file (all notes)"), "notes");
+    dialogs.expectMessage("Input past end of file (62)\nG\xEA\x9C", MessageIcon::Exclamation,
+                          MessageButtons::Ok, DialogAnswer::Ok);
+    menuItem("mnuSaveExe")->trigger();
+    EXPECT_FALSE(std::filesystem::exists(folder.file("notes")));
+}
+
 TEST_F(SaveTest, ExeWritesTheStubTheNotesAndTheTrailerCuttingLongBodies) {
     startAt({{"b", std::string(32001, 'x')}, {"a", "one"}});
     writeFile(folder.file("Dravik"), "STUB");

@@ -2,6 +2,7 @@
 // output files, the report, and the work files kept or deleted.
 #include "generator_fixture.h"
 #include "support/cancelling_progress.h"
+#include "support/failing_file_system.h"
 
 #include <cerrno>
 #include <cstring>
@@ -175,6 +176,22 @@ TEST_F(GeneratorTest, AFileThatCannotBeCreatedIsReportedAndItsLinesMissed) {
     const std::string log = file("_Velmora.log");
     EXPECT_NE(log.find("\r\nProblem with file: dir\r\nSee also: Velmora0.tmp\r\n!!!\r\n"),
               std::string::npos);
+}
+
+TEST_F(GeneratorTest, AWorkFileThatCannotBeRemovedIsReportedAndTheOutputsStay) {
+    notes({});
+    FailingFileSystem failing;
+    ScopedFileSystem installed(failing);
+    failing.failAt(FailingFileSystem::Op::Remove, 1, EACCES);
+    // The box names the work file that stays, as every window names a file.
+    dialogs.expectMessage(std::string(std::strerror(EACCES)) + " (" + std::to_string(EACCES) +
+                              ")\nVelmora0.tmp",
+                          MessageIcon::Exclamation, MessageButtons::Ok, DialogAnswer::Ok);
+    const GeneratorReport report = g().SaveFileAs("?\?F=out.txt\r\nline");
+    EXPECT_EQ(report.outcome, Outcome::Finished);
+    EXPECT_EQ(file("out.txt"), "line\r\n");
+    EXPECT_TRUE(exists("Velmora0.tmp"));
+    EXPECT_TRUE(exists("Velmora1.tmp")); // removed after the first, so not tried
 }
 
 TEST_F(GeneratorTest, KeepWorkFilesKeepsBoth) {

@@ -1,5 +1,10 @@
 // Variables, the date and the time in a generator line.
 #include "generator_fixture.h"
+#include "support/failing_file_system.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 namespace velmora::test {
 namespace {
@@ -30,6 +35,20 @@ TEST_F(GeneratorTest, AMissingVariableBecomesAnErrorLineAndIsCounted) {
     EXPECT_EQ(g().errorCount(), 1);
     EXPECT_EQ(g().GetThisVariable("Nope"), "\r\n\r\n!!: ?\?-Nope\r\n");
     EXPECT_EQ(g().errorCount(), 2);
+}
+
+TEST_F(GeneratorTest, ANoteThatCannotBeReadIsReportedWithItsTitleAndGivesNothing) {
+    const Text title = "Zupa z g\xEA\x9Ci"; // Zupa z gęsi
+    notes({{title, "barszcz"}});
+    FailingFileSystem failing;
+    ScopedFileSystem installed(failing);
+    failing.failAt(FailingFileSystem::Op::Read, 1, EIO);
+    dialogs.expectMessage(std::string(std::strerror(EIO)) + " (" + std::to_string(EIO) +
+                              ")\nWhen getting: " + title,
+                          MessageIcon::Exclamation, MessageButtons::Ok, DialogAnswer::Ok);
+    EXPECT_EQ(g().ReplaceVariables("a ?\?-" + title + "! b"), "a  b");
+    // A note that is there but cannot be read is no missing note.
+    EXPECT_EQ(g().errorCount(), 0);
 }
 
 TEST_F(GeneratorTest, TheReplacementIsNotScannedAgainInTheSameCall) {

@@ -184,7 +184,7 @@ void ConcurrencyRun::prepare() {
             set.push_back(std::move(note));
         }
         const std::string file = folder_ + "/imported-" + std::to_string(s);
-        writeSelfExecutable(stub_, file, records, nullptr, nullptr);
+        writeSelfExecutable(stub_, file, records, nullptr);
         importFiles_.push_back(file);
         model_.addImportSet(std::move(set));
         if (s == 0)

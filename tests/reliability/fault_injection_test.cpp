@@ -271,10 +271,7 @@ const OperationCase kOperations[] = {
          saveUnicodeAll(c.outFolder + "/wszystkie16.txt", c.store, "Notatki", "2026-03-04");
      }},
     {"writeSelfExecutable", Effect::LeavesAlone,
-     [](Context &c) {
-         Text current;
-         writeSelfExecutable(c.stub, c.outFolder + "/notatki", c.store, {}, &current);
-     }},
+     [](Context &c) { writeSelfExecutable(c.stub, c.outFolder + "/notatki", c.store, {}); }},
 };
 
 void PrintTo(const OperationCase &operation, std::ostream *os) {

@@ -261,7 +261,7 @@ TEST_P(FullDisk, FailsWithNoSpaceLeavingTheCollectionWholeAndWorksOnceSpaceIsFre
             {"Przywieziona " + std::to_string(i), sampleText(500 + i, 900 + i * 40)});
         importedBytes += static_cast<int64_t>(imported.back().body.size());
     }
-    writeSelfExecutable(stub, importFile, imported, nullptr, nullptr);
+    writeSelfExecutable(stub, importFile, imported, nullptr);
 
     int64_t indexSlack = c.indexSlack;
     if (indexSlack == kCutTitle) {

@@ -58,7 +58,7 @@ protected:
 TEST_F(DravikProgramTest, AnExportedFileStartsAndShowsItsNotes) {
     const std::vector<NoteRecord> notes = polishNotes();
     const std::string exported = folder.file("Notatki");
-    writeSelfExecutable(VELMORA_DRAVIK_PATH, exported, notes, nullptr, nullptr);
+    writeSelfExecutable(VELMORA_DRAVIK_PATH, exported, notes, nullptr);
     ASSERT_TRUE(QFileInfo(ui::fromNativePath(exported)).isExecutable());
 
     EXPECT_EQ(runProbed(exported), viewerLines("Notatki", notes));
@@ -67,7 +67,7 @@ TEST_F(DravikProgramTest, AnExportedFileStartsAndShowsItsNotes) {
 TEST_F(DravikProgramTest, ACopyUnderAnotherNameFindsItselfAndShowsThatName) {
     const std::vector<NoteRecord> notes = polishNotes();
     const std::string exported = folder.file("Notatki");
-    writeSelfExecutable(VELMORA_DRAVIK_PATH, exported, notes, nullptr, nullptr);
+    writeSelfExecutable(VELMORA_DRAVIK_PATH, exported, notes, nullptr);
     const std::string copy = folder.file("Kopia.exe");
     ASSERT_TRUE(QFile::copy(ui::fromNativePath(exported), ui::fromNativePath(copy)));
 
@@ -76,7 +76,7 @@ TEST_F(DravikProgramTest, ACopyUnderAnotherNameFindsItselfAndShowsThatName) {
 
 TEST_F(DravikProgramTest, AnExportOfNoNotesShowsAnEmptyWindow) {
     const std::string exported = folder.file("Empty");
-    writeSelfExecutable(VELMORA_DRAVIK_PATH, exported, {}, nullptr, nullptr);
+    writeSelfExecutable(VELMORA_DRAVIK_PATH, exported, {}, nullptr);
 
     EXPECT_EQ(runProbed(exported), (QStringList{"window Empty", "title "}));
 }

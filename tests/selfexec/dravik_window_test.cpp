@@ -36,7 +36,7 @@ protected:
 
     /// Writes an exported file named `name` with `notes` behind the stub.
     void exportNotes(const std::string &name, const std::vector<NoteRecord> &notes) {
-        writeSelfExecutable(stubPath(), folder.file(name), notes, nullptr, nullptr);
+        writeSelfExecutable(stubPath(), folder.file(name), notes, nullptr);
     }
 
     std::string stubPath() {
@@ -215,8 +215,8 @@ TEST_F(DravikTest, AReadingFailureKeepsTheNotesReadBeforeIt) {
     const Text cut = recordBytes(notes[0]) + recordBytes(notes[1]) + int16Bytes(5) + "Gamma" +
                      int16Bytes(100) + "short";
     writeFile(folder.file("Cut.exe"), exportBytes(kFakeStub, cut, int64_t(cut.size())));
-    dialogs.expectMessage(Failure(kReadPastEndError, kReadPastEndText).message(),
-                          MessageIcon::Exclamation, MessageButtons::Ok, DialogAnswer::Ok);
+    dialogs.expectMessage(Failure(kReadPastEndError).message(), MessageIcon::Exclamation,
+                          MessageButtons::Ok, DialogAnswer::Ok);
 
     ASSERT_TRUE(load("Cut.exe"));
 

@@ -156,7 +156,7 @@ TEST_F(BodyReaderTest, ABodyOutsideTheFileFailsAloneAndTheWalkGoesOn) {
         try {
             got.emplace_back(reader.next());
         } catch (const Failure &f) {
-            EXPECT_EQ(f.number, kReadPastEndError);
+            EXPECT_EQ(f.number, kReadPastEndError.number);
             EXPECT_EQ(f.path, txb);
             got.push_back("!");
         }

@@ -90,7 +90,7 @@ TEST_F(IndexFileCheck, OpeningBesideAForeignIndexCreatesNothing) {
         store.open();
         FAIL() << "a makeindex file was opened as a collection";
     } catch (const Failure &f) {
-        EXPECT_EQ(f.number, kNotACollectionError);
+        EXPECT_EQ(f.number, kNotACollectionError.number);
         EXPECT_EQ(f.message(),
                   "Not a collection of notes: the file's lines are not index lines (offset, "
                   "length, title), and no body file was created beside it (321)");

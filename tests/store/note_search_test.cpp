@@ -4,6 +4,7 @@
 #include "support/cancelling_progress.h"
 
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <random>
 
@@ -17,19 +18,26 @@ static std::ostream &operator<<(std::ostream &out, const SearchHit &hit) {
 namespace test {
 namespace {
 
+/// What the tables below write for a search that finds nothing.
+constexpr SearchHit kNone{-1, 0};
+
 class NoteSearchTest : public StoreTest {
 protected:
-    /// Opens the collection and searches it once, counting the body reads.
+    /// Opens the collection and searches it once, counting the body reads;
+    /// kNone when nothing is found.
     SearchHit search(std::string_view s, int from) {
         NoteStore store(base);
         store.open();
         InputFile body(store.txbPath());
         FailingFileSystem counting; // fails nothing, counts every step
         ScopedFileSystem installed(counting);
-        const SearchHit hit = searchBodies(store, body, s, from);
+        const std::optional<SearchHit> hit = searchBodies(store, body, s, from);
         reads = counting.calls(FsOp::Read);
         opens = counting.calls(FsOp::Open);
-        return hit;
+        if (hit) {
+            EXPECT_GE(hit->position, 0) << "a hit is a note of the list";
+        }
+        return hit.value_or(kNone);
     }
 
     int reads = 0;
@@ -251,7 +259,7 @@ SearchHit oneByOne(const std::vector<Note> &notes, std::string_view s, int from)
         if (at != std::string_view::npos)
             return {pos, static_cast<int64_t>(at)};
     }
-    return {};
+    return kNone;
 }
 
 TEST_F(NoteSearchTest, ALongPassReadsBodiesInChunksAndFindsWhatOneByOneFinds) {
@@ -292,7 +300,9 @@ TEST_F(NoteSearchTest, ProgressHearsThePassAndCanStopIt) {
     {
         CancellingProgress watching;
         InputFile body(store.txbPath());
-        EXPECT_EQ(searchBodies(store, body, "needle", 0, watching).position, 9999);
+        const std::optional<SearchHit> hit = searchBodies(store, body, "needle", 0, watching);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->position, 9999);
         // Every 4096 notes: the notes looked at, of all.
         EXPECT_EQ(watching.steps,
                   (std::vector<std::pair<int64_t, int64_t>>{{4096, 10000}, {8192, 10000}}));
@@ -301,11 +311,38 @@ TEST_F(NoteSearchTest, ProgressHearsThePassAndCanStopIt) {
         SCOPED_TRACE(cancelAt);
         CancellingProgress stopping(cancelAt);
         InputFile body(store.txbPath());
-        const SearchHit hit = searchBodies(store, body, "needle", 0, stopping);
-        EXPECT_EQ(hit.position, -1) << "a stopped search finds nothing";
-        EXPECT_EQ(hit.offset, 0);
+        // A stopped search finds nothing, and says that it was stopped.
+        EXPECT_THROW(searchBodies(store, body, "needle", 0, stopping), Cancelled);
         EXPECT_EQ(static_cast<int>(stopping.steps.size()), cancelAt);
     }
+}
+
+// Stopped and not found are two answers: a caller tells them apart by the
+// answer alone, never by asking the progress afterwards.
+TEST_F(NoteSearchTest, FindingNothingIsNoHitAndBeingStoppedIsCancelled) {
+    std::vector<Note> notes = manyNotes(5000);
+    writeCollection(base, notes);
+    NoteStore store(base);
+    store.open();
+    InputFile body(store.txbPath());
+
+    // No note holds it: every note is looked at and nothing comes back.
+    CancellingProgress watching;
+    EXPECT_EQ(searchBodies(store, body, "absent", 0, watching), std::nullopt);
+    EXPECT_EQ(watching.steps, (std::vector<std::pair<int64_t, int64_t>>{{4096, 5000}}));
+    // Nor does an empty string, or any string in an empty list.
+    EXPECT_EQ(searchBodies(store, body, "", 0), std::nullopt);
+
+    // The same pass stopped at its first report: Cancelled, not "nothing".
+    CancellingProgress stopping(1);
+    EXPECT_THROW(searchBodies(store, body, "absent", 0, stopping), Cancelled);
+    EXPECT_EQ(stopping.steps.size(), 1u);
+
+    writeCollection(base, {});
+    NoteStore empty(base);
+    empty.open();
+    InputFile emptyBody(empty.txbPath());
+    EXPECT_EQ(searchBodies(empty, emptyBody, "absent", 0), std::nullopt);
 }
 
 } // namespace

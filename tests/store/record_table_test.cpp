@@ -3,6 +3,7 @@
 // table must give the same notes and the same failure for every file.
 #include "store/record_table.h"
 
+#include "base/errors.h"
 #include "base/failure.h"
 #include "store/self_exec.h"
 #include "store_fixture.h"
@@ -11,6 +12,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora::test {
@@ -23,6 +25,16 @@ Text recs(const std::vector<NoteRecord> &notes) {
     for (const NoteRecord &note : notes)
         out += rec(note.title, note.body);
     return out;
+}
+
+/// The number of the Failure that `table.assign(bytes)` throws, 0 for none.
+int assignFailure(RecordTable &table, Text bytes) {
+    try {
+        table.assign(std::move(bytes));
+    } catch (const Failure &f) {
+        return f.number;
+    }
+    return 0;
 }
 
 const Text kStub = "\x7F"
@@ -69,7 +81,7 @@ TEST(RecordTable, GivesEveryRecordByPositionAndInOneWalk) {
     const std::vector<NoteRecord> notes = variedNotes(3 * RecordTable::kStride + 5);
     RecordTable table;
 
-    EXPECT_FALSE(table.assign(recs(notes)).has_value());
+    EXPECT_EQ(assignFailure(table, recs(notes)), 0);
 
     ASSERT_EQ(table.count(), static_cast<int>(notes.size()));
     EXPECT_EQ(byPosition(table), notes);
@@ -86,20 +98,20 @@ TEST(RecordTable, StopsAtTheFirstRecordItCannotHoldAndKeepsTheOnesBefore) {
     const Case cases[] = {
         {"nothing", "", 0},
         {"whole records", two, 0},
-        {"one byte of a length", two + "\x01", kReadPastEndError},
-        {"a title past the end", two + int16le(9) + "short", kReadPastEndError},
-        {"no body length", two + int16le(1) + "t", kReadPastEndError},
-        {"half a body length", two + int16le(1) + "t\x05", kReadPastEndError},
-        {"a body past the end", two + int16le(1) + "t" + int16le(5) + "abc", kReadPastEndError},
-        {"a title length below zero", two + int16le(-1) + "rest", kBadRecordLengthError},
+        {"one byte of a length", two + "\x01", kReadPastEndError.number},
+        {"a title past the end", two + int16le(9) + "short", kReadPastEndError.number},
+        {"no body length", two + int16le(1) + "t", kReadPastEndError.number},
+        {"half a body length", two + int16le(1) + "t\x05", kReadPastEndError.number},
+        {"a body past the end", two + int16le(1) + "t" + int16le(5) + "abc",
+         kReadPastEndError.number},
+        {"a title length below zero", two + int16le(-1) + "rest", kBadRecordLengthError.number},
         {"a body length below zero", two + int16le(1) + "t" + int16le(-2) + "xx",
-         kBadRecordLengthError},
+         kBadRecordLengthError.number},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         RecordTable table;
-        const std::optional<Failure> failure = table.assign(c.bytes);
-        EXPECT_EQ(failure ? failure->number : 0, c.failure);
+        EXPECT_EQ(assignFailure(table, c.bytes), c.failure);
         const std::vector<NoteRecord> expected =
             c.bytes.empty() ? std::vector<NoteRecord>{}
                             : std::vector<NoteRecord>{{"a", "one"}, {"b", "two"}};
@@ -206,7 +218,7 @@ TEST_F(RecordTableFileTest, APairWrittenFromTheTableIsThePairOfTheNotes) {
     std::vector<NoteRecord> notes = variedNotes(100);
     notes.push_back({"line\r\nbreak", "x"});
     RecordTable table;
-    ASSERT_FALSE(table.assign(recs(notes)).has_value());
+    ASSERT_EQ(assignFailure(table, recs(notes)), 0);
 
     const int fromNotes = writeCollectionPair(folder.file("a"), notes);
     const int fromTable = writeCollectionPair(folder.file("b"), table);

@@ -69,17 +69,14 @@ protected:
 
     /// Exports the collection `notes` (written in the given order, listed in
     /// title order) and returns the cuts reported.
-    std::vector<Cut> exportCollection(const std::vector<Note> &notes, Text *current = nullptr) {
+    std::vector<Cut> exportCollection(const std::vector<Note> &notes) {
         writeCollection(base, notes);
         NoteStore store(base);
         store.open();
         std::vector<Cut> cuts;
-        writeSelfExecutable(
-            stub, out, store,
-            [&](const Text &t, RecordCut c) {
-                cuts.push_back({t, c});
-            },
-            current);
+        writeSelfExecutable(stub, out, store, [&](const Text &t, RecordCut c) {
+            cuts.push_back({t, c});
+        });
         return cuts;
     }
 

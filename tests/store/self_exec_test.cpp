@@ -92,7 +92,7 @@ TEST_F(SelfExecTest, ExportingOverAnExistingFileReplacesIt) {
 TEST_F(SelfExecTest, EveryByteValueSurvives) {
     const Text bytes = allBytes();
     const std::vector<NoteRecord> notes = {{bytes, bytes + bytes}, {"\r\n", Text(1, '\0')}};
-    writeSelfExecutable(stub, out, notes, nullptr, nullptr);
+    writeSelfExecutable(stub, out, notes, nullptr);
     const SelfExecContents contents = readSelfExecutable(out, false);
     EXPECT_FALSE(contents.failure);
     EXPECT_EQ(contents.notes, notes);
@@ -136,14 +136,14 @@ TEST_F(SelfExecTest, ABodyFileLargeEnoughToBeReadAheadRoundTrips) {
     NoteStore store(base);
     store.open();
     CancellingProgress stopping(1);
-    EXPECT_THROW(writeSelfExecutable(stub, out, store, nullptr, nullptr, stopping), Cancelled);
+    EXPECT_THROW(writeSelfExecutable(stub, out, store, nullptr, stopping), Cancelled);
     EXPECT_EQ(stopping.steps.size(), 1u);
     EXPECT_FALSE(fs::exists(out));
 }
 
 // --- Write failures -----------------------------------------------------
 
-TEST_F(SelfExecTest, FailureBeforeTheFirstRecordLeavesCurrentEmpty) {
+TEST_F(SelfExecTest, FailureBeforeTheFirstRecordNamesNoNote) {
     writeCollection(base, {{"a", "b"}});
     NoteStore store(base);
     store.open();
@@ -159,15 +159,14 @@ TEST_F(SelfExecTest, FailureBeforeTheFirstRecordLeavesCurrentEmpty) {
                           Case{"stub write fails", out, FsOp::Write, ENOSPC}}) {
         SCOPED_TRACE(c.name);
         failing.failAt(c.op, c.err ? 1 : 0, c.err);
-        Text current = "left over";
         try {
-            writeSelfExecutable(stub, c.outPath, store, nullptr, &current);
+            writeSelfExecutable(stub, c.outPath, store, nullptr);
             ADD_FAILURE() << "no failure";
         } catch (const Failure &f) {
             EXPECT_EQ(f.number, c.err ? c.err : ENOENT);
             EXPECT_EQ(f.path, c.outPath);
+            EXPECT_EQ(f.title, "");
         }
-        EXPECT_EQ(current, "");
     }
 }
 
@@ -185,7 +184,7 @@ TEST_F(SelfExecTest, WriteFailureNamesTheNoteBeingWritten) {
     WriteSizeFileSystem recording;
     {
         ScopedFileSystem installed(recording);
-        writeSelfExecutable(stub, out, store, nullptr, nullptr);
+        writeSelfExecutable(stub, out, store, nullptr);
     }
     ASSERT_GE(recording.writes.size(), 3u) << "records should go out in more than one write";
     ASSERT_EQ(recording.writes[0], stubBytes.size());
@@ -199,15 +198,14 @@ TEST_F(SelfExecTest, WriteFailureNamesTheNoteBeingWritten) {
     FailingFileSystem failing;
     ScopedFileSystem installed(failing);
     failing.failAt(FsOp::Write, 2, ENOSPC);
-    Text current;
     try {
-        writeSelfExecutable(stub, out, store, nullptr, &current);
+        writeSelfExecutable(stub, out, store, nullptr);
         ADD_FAILURE() << "no failure";
     } catch (const Failure &f) {
         EXPECT_EQ(f.number, ENOSPC);
         EXPECT_EQ(f.path, out);
+        EXPECT_EQ(f.title, notes[inFlight].first);
     }
-    EXPECT_EQ(current, notes[inFlight].first);
 }
 
 TEST_F(SelfExecTest, DamagedBodyFileNamesTheNote) {
@@ -215,14 +213,13 @@ TEST_F(SelfExecTest, DamagedBodyFileNamesTheNote) {
     writeFile(txb, "aaaabb"); // the body of "b" now ends past the file
     NoteStore store(base);
     store.open();
-    Text current;
     try {
-        writeSelfExecutable(stub, out, store, nullptr, &current);
+        writeSelfExecutable(stub, out, store, nullptr);
         ADD_FAILURE() << "no failure";
     } catch (const Failure &f) {
         EXPECT_EQ(f.message(), "Input past end of file (62)");
+        EXPECT_EQ(f.title, "b");
     }
-    EXPECT_EQ(current, "b");
 }
 
 // A cut export reads like a whole one up to its cut: whatever stops the
@@ -234,7 +231,7 @@ TEST_F(SelfExecTest, AFailedExportLeavesNoOutputBehind) {
     {
         ScopedFileSystem installed(failing);
         failing.failAt(FsOp::Any, 0, 0);
-        writeSelfExecutable(stub, out, notes, nullptr, nullptr);
+        writeSelfExecutable(stub, out, notes, nullptr);
     }
     const int outputClose = failing.calls(FsOp::Close);
     ASSERT_GE(outputClose, 2);
@@ -257,7 +254,7 @@ TEST_F(SelfExecTest, AFailedExportLeavesNoOutputBehind) {
         failing.tearFailedWrite(true);
         failing.failAt(c.op, c.k, c.err);
         try {
-            writeSelfExecutable(stub, out, notes, nullptr, nullptr);
+            writeSelfExecutable(stub, out, notes, nullptr);
             ADD_FAILURE() << "no failure";
         } catch (const Failure &f) {
             EXPECT_EQ(f.number, c.err);
@@ -273,10 +270,10 @@ TEST_F(SelfExecTest, AFailedExportLeavesNoOutputBehind) {
     NoteStore store(base);
     store.open();
     try {
-        writeSelfExecutable(stub, out, store, nullptr, nullptr);
+        writeSelfExecutable(stub, out, store, nullptr);
         ADD_FAILURE() << "no failure";
     } catch (const Failure &f) {
-        EXPECT_EQ(f.number, kReadPastEndError);
+        EXPECT_EQ(f.number, kReadPastEndError.number);
     }
     EXPECT_FALSE(fs::exists(out));
 }
@@ -427,18 +424,17 @@ TEST_F(SelfExecTest, AnOutputThatIsTheStubItselfIsRefusedAndTheStubKept) {
         for (const bool fromStore : {true, false}) {
             SCOPED_TRACE(c.stub + " -> " + c.out +
                          (fromStore ? " from the store" : " from a list"));
-            Text current = "left over";
             try {
                 if (fromStore)
-                    writeSelfExecutable(c.stub, c.out, store, nullptr, &current);
+                    writeSelfExecutable(c.stub, c.out, store, nullptr);
                 else
-                    writeSelfExecutable(c.stub, c.out, asRecords({{"a", "b"}}), nullptr, &current);
+                    writeSelfExecutable(c.stub, c.out, asRecords({{"a", "b"}}), nullptr);
                 ADD_FAILURE() << "no failure";
             } catch (const Failure &f) {
                 EXPECT_EQ(f.message(), "The output file is the stub itself (58)");
                 EXPECT_EQ(f.path, c.out);
+                EXPECT_EQ(f.title, "");
             }
-            EXPECT_EQ(current, "");
             EXPECT_EQ(readFile(stub), stubBytes);
             EXPECT_EQ(fs::status(stub).permissions() & fs::perms::mask, fs::perms(0755));
         }
@@ -447,7 +443,7 @@ TEST_F(SelfExecTest, AnOutputThatIsTheStubItselfIsRefusedAndTheStubKept) {
     EXPECT_EQ(fs::hard_link_count(stub), 2u);
 
     // A file of the stub's name in another folder is another file.
-    writeSelfExecutable(stub, folder.file("sub/Dravik"), store, nullptr, nullptr);
+    writeSelfExecutable(stub, folder.file("sub/Dravik"), store, nullptr);
     EXPECT_EQ(readFile(folder.file("sub/Dravik")), stubBytes + rec("a", "b") + trailer(6));
 }
 
@@ -472,7 +468,7 @@ TEST_F(SelfExecTest, StoppedExportRemovesItsOutput) {
     store.open();
     {
         CancellingProgress watching;
-        writeSelfExecutable(stub, out, store, nullptr, nullptr, watching);
+        writeSelfExecutable(stub, out, store, nullptr, watching);
         EXPECT_EQ(watching.steps,
                   (std::vector<std::pair<int64_t, int64_t>>{{4096, 10000}, {8192, 10000}}));
         EXPECT_EQ(readBack(), notes);
@@ -480,12 +476,12 @@ TEST_F(SelfExecTest, StoppedExportRemovesItsOutput) {
     for (int cancelAt : {1, 2}) {
         SCOPED_TRACE(cancelAt);
         CancellingProgress fromStore(cancelAt);
-        EXPECT_THROW(writeSelfExecutable(stub, out, store, nullptr, nullptr, fromStore), Cancelled);
+        EXPECT_THROW(writeSelfExecutable(stub, out, store, nullptr, fromStore), Cancelled);
         EXPECT_EQ(static_cast<int>(fromStore.steps.size()), cancelAt);
         EXPECT_FALSE(fs::exists(out));
 
         CancellingProgress fromList(cancelAt);
-        EXPECT_THROW(writeSelfExecutable(stub, out, asRecords(notes), nullptr, nullptr, fromList),
+        EXPECT_THROW(writeSelfExecutable(stub, out, asRecords(notes), nullptr, fromList),
                      Cancelled);
         EXPECT_FALSE(fs::exists(out));
     }
@@ -494,7 +490,7 @@ TEST_F(SelfExecTest, StoppedExportRemovesItsOutput) {
 
 TEST_F(SelfExecTest, StoppedReadingGivesNoNotes) {
     const std::vector<Note> notes = manyNotes();
-    writeSelfExecutable(stub, out, asRecords(notes), nullptr, nullptr);
+    writeSelfExecutable(stub, out, asRecords(notes), nullptr);
     const int64_t records =
         static_cast<int64_t>(fs::file_size(out)) - static_cast<int64_t>(stubBytes.size()) - 8;
     CancellingProgress watching;
@@ -520,7 +516,7 @@ TEST_F(SelfExecTest, StoppedWritingOfAPairLeavesTheOldPair) {
         EXPECT_EQ(folderFiles(), pairAnd({"Dravik"}));
 
         // Import stops the same way.
-        writeSelfExecutable(stub, out, notes, nullptr, nullptr);
+        writeSelfExecutable(stub, out, notes, nullptr);
         CancellingProgress importing(cancelAt);
         SelfExecImport imported;
         EXPECT_THROW(importSelfExecutable(out, false, base, imported, importing), Cancelled);

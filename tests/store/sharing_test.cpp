@@ -42,7 +42,7 @@ void expectBusy(const std::function<void()> &op) {
         op();
         ADD_FAILURE() << "no Failure thrown";
     } catch (const Failure &f) {
-        EXPECT_EQ(f.number, kCollectionBusyError);
+        EXPECT_EQ(f.number, kCollectionBusyError.number);
         EXPECT_EQ(f.description, "The collection is busy (another program is changing it)");
     }
 }
@@ -225,7 +225,7 @@ TEST_F(SharingTest, AChangeOfANoteAnotherProgramDeletedIsRefused) {
             op(stale);
             ADD_FAILURE() << "no Failure thrown";
         } catch (const Failure &f) {
-            EXPECT_EQ(f.number, kCollectionChangedError);
+            EXPECT_EQ(f.number, kCollectionChangedError.number);
             EXPECT_EQ(f.description, "The collection was changed by another program");
         }
         EXPECT_EQ(readCollection(base), now);
@@ -251,7 +251,7 @@ TEST_F(SharingTest, AnOnlyNewPairNeverReplacesAFileThatIsThere) {
                 NoteStore::PairTarget::NewOnly);
             ADD_FAILURE() << "no Failure thrown";
         } catch (const Failure &f) {
-            EXPECT_EQ(f.number, kCollectionExistsError);
+            EXPECT_EQ(f.number, kCollectionExistsError.number);
             EXPECT_EQ(f.path, base + present);
         }
         EXPECT_EQ(readFile(base + present), "already here");

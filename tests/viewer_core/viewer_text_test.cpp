@@ -23,12 +23,17 @@ using test::TempFolder;
 
 class FindNoteTest : public testing::Test {
 protected:
-    /// Opens the collection "Notes" and searches it once.
+    /// Opens the collection "Notes" and searches it once; -1 when nothing
+    /// is found, as the tables below write it.
     int find(std::string_view what, int from) {
         NoteStore store(base);
         store.open();
         InputFile body(store.txbPath());
-        return findNoteIgnoringCase(store, body, what, from);
+        const std::optional<int> found = findNoteIgnoringCase(store, body, what, from);
+        if (found) {
+            EXPECT_GE(*found, 0) << "a note found is a position of the list";
+        }
+        return found.value_or(-1);
     }
 
     TempFolder folder;
@@ -138,9 +143,17 @@ TEST_F(FindNoteTest, ProgressHearsThePassAndCanStopIt) {
         SCOPED_TRACE(cancelAt);
         test::CancellingProgress stopping(cancelAt);
         InputFile body(store.txbPath());
-        EXPECT_EQ(findNoteIgnoringCase(store, body, "z\xB3ota", 0, stopping), -1)
-            << "a stopped search finds nothing";
+        // A stopped search finds nothing, and says that it was stopped.
+        EXPECT_THROW(findNoteIgnoringCase(store, body, "z\xB3ota", 0, stopping), Cancelled);
         EXPECT_EQ(static_cast<int>(stopping.steps.size()), cancelAt);
+    }
+    {
+        // A string that no note holds: nothing once the pass ends, and
+        // Cancelled, not nothing, when the pass is stopped.
+        InputFile body(store.txbPath());
+        EXPECT_EQ(findNoteIgnoringCase(store, body, "absent", 0), std::nullopt);
+        test::CancellingProgress stopping(1);
+        EXPECT_THROW(findNoteIgnoringCase(store, body, "absent", 0, stopping), Cancelled);
     }
     // A note found before the first report needs no progress at all.
     test::CancellingProgress early(1);
