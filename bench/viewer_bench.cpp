@@ -19,8 +19,8 @@
 // targets being wrap_ms <= 1.0 x layout_ms and scroll_ms <= 0.1 x layout_ms.
 // A message box that the viewer would show ends the program with 2.
 #include "base/dialogs.h"
+#include "viewer/core/page_lines.h"
 #include "viewer/frm_main.h"
-#include "viewer/page_lines.h"
 #include "viewer/page_widget.h"
 #include "viewer/pickers.h"
 

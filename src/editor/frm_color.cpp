@@ -1,6 +1,6 @@
 #include "editor/frm_color.h"
 
-#include "editor/color_codes.h"
+#include "editor/core/color_codes.h"
 #include "ui/text_bridge.h"
 #include "ui/twips.h"
 #include "ui/widgets.h"

@@ -3,7 +3,7 @@
 
 #include "base/file_util.h"
 #include "base/platform.h"
-#include "editor/note_rules.h"
+#include "editor/core/note_rules.h"
 #include "store/index_check.h"
 #include "texttools/win1250.h"
 #include "ui/note_list_model.h"

@@ -1,7 +1,7 @@
 // FrmMain: the font of the text area in use, and the word-wrap switch.
 #include "editor/frm_main.h"
 
-#include "editor/editor_settings.h"
+#include "editor/core/editor_settings.h"
 #include "ui/note_text_area.h"
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"

@@ -1,7 +1,7 @@
 // FrmMain: the commands on single notes and the title box.
 #include "editor/frm_main.h"
 
-#include "editor/note_rules.h"
+#include "editor/core/note_rules.h"
 #include "ui/note_list_model.h"
 #include "ui/note_text_area.h"
 #include "ui/text_bridge.h"

@@ -2,7 +2,7 @@
 // and its colour lines as bands (Ctrl+click).
 #include "editor/frm_main.h"
 
-#include "editor/color_codes.h"
+#include "editor/core/color_codes.h"
 #include "editor/frm_big.h"
 #include "editor/frm_color.h"
 #include "ui/note_text_area.h"

@@ -5,8 +5,8 @@
 #include "ui/qo_help.h"
 #include "ui/qt_clock.h"
 #include "ui/twips.h"
-#include "viewer/page_wrap.h"
-#include "viewer/viewer_text.h"
+#include "viewer/core/page_wrap.h"
+#include "viewer/core/viewer_text.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

@@ -27,10 +27,10 @@
 #include "base/dialogs.h"
 #include "base/failure.h"
 #include "store/note_store.h"
-#include "viewer/page_layout.h"
-#include "viewer/page_lines.h"
+#include "viewer/core/page_layout.h"
+#include "viewer/core/page_lines.h"
+#include "viewer/core/viewer_settings.h"
 #include "viewer/page_widget.h"
-#include "viewer/viewer_settings.h"
 
 #include <QAction>
 #include <QListView>

@@ -9,8 +9,8 @@
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"
 #include "viewer/color_value.h"
+#include "viewer/core/viewer_text.h"
 #include "viewer/pickers.h"
-#include "viewer/viewer_text.h"
 
 #include <QFileInfo>
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "ui/qo_help.h"
 #include "ui/qt_progress.h"
 #include "ui/text_bridge.h"
-#include "viewer/viewer_text.h"
+#include "viewer/core/viewer_text.h"
 
 #include <cmath>
 

@@ -20,7 +20,7 @@
 // doubling and bisection, about 2 log L measurements a line.
 #pragma once
 
-#include "viewer/page_wrap.h"
+#include "viewer/core/page_wrap.h"
 
 #include <array>
 #include <cstdint>

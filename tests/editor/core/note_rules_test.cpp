@@ -1,6 +1,6 @@
 // The editor's small text rules: proposed titles, the first line of a
 // selection, grouped numbers, the status and size labels and the access word.
-#include "editor/note_rules.h"
+#include "editor/core/note_rules.h"
 
 #include <gtest/gtest.h>
 

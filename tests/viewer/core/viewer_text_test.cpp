@@ -1,4 +1,4 @@
-#include "viewer/viewer_text.h"
+#include "viewer/core/viewer_text.h"
 
 #include "base/failure.h"
 #include "generator/exports.h"

@@ -17,7 +17,7 @@
 #pragma once
 
 #include "base/text.h"
-#include "viewer/page_layout.h"
+#include "viewer/core/page_layout.h"
 
 #include <functional>
 #include <optional>

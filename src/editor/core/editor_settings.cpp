@@ -1,4 +1,4 @@
-#include "editor/editor_settings.h"
+#include "editor/core/editor_settings.h"
 
 #include "base/read_number.h"
 

@@ -1,4 +1,4 @@
-#include "viewer/page_lines.h"
+#include "viewer/core/page_lines.h"
 
 namespace velmora::viewer {
 namespace {

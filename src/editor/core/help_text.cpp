@@ -1,4 +1,4 @@
-#include "editor/help_text.h"
+#include "editor/core/help_text.h"
 
 namespace velmora::editor {
 

@@ -1,4 +1,4 @@
-#include "viewer/page_layout.h"
+#include "viewer/core/page_layout.h"
 
 namespace velmora::viewer {
 

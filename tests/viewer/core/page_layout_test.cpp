@@ -1,5 +1,5 @@
 // The text area from the margin ratios and back.
-#include "viewer/page_layout.h"
+#include "viewer/core/page_layout.h"
 
 #include <gtest/gtest.h>
 

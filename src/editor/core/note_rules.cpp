@@ -1,4 +1,4 @@
-#include "editor/note_rules.h"
+#include "editor/core/note_rules.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 // from summed character widths where a font's widths add up, else by
 // bisection; with widths that fonts give (fractions, kerning, ligatures).
 #include "plain_page.h"
-#include "viewer/line_breaker.h"
-#include "viewer/page_lines.h"
+#include "viewer/core/line_breaker.h"
+#include "viewer/core/page_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "viewer/line_breaker.h"
+#include "viewer/core/line_breaker.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
-#include "viewer/page_wrap.h"
+#include "viewer/core/page_wrap.h"
 
 #include "base/read_number.h"
-#include "viewer/page_lines.h"
+#include "viewer/core/page_lines.h"
 
 #include <algorithm>
 

@@ -12,9 +12,9 @@
 #pragma once
 
 #include "base/text.h"
-#include "viewer/line_breaker.h"
-#include "viewer/page_layout.h"
-#include "viewer/page_wrap.h"
+#include "viewer/core/line_breaker.h"
+#include "viewer/core/page_layout.h"
+#include "viewer/core/page_wrap.h"
 
 #include <optional>
 #include <vector>

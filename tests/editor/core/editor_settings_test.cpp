@@ -1,6 +1,6 @@
 // The editor's settings file: which lines set what, how the numbers read,
 // and the exact bytes written.
-#include "editor/editor_settings.h"
+#include "editor/core/editor_settings.h"
 
 #include <gtest/gtest.h>
 

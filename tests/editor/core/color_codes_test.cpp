@@ -1,5 +1,5 @@
 // Colour codes in notes: recognising them, converting them, writing them back.
-#include "editor/color_codes.h"
+#include "editor/core/color_codes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/color_codes.h"
+#include "editor/core/color_codes.h"
 
 #include "generator/text_split.h"
 

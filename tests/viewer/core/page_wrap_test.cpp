@@ -1,6 +1,6 @@
 // Wrapping a note onto the page and the scroll metrics of a measuring pass,
 // with a fixed width per character.
-#include "viewer/page_wrap.h"
+#include "viewer/core/page_wrap.h"
 
 #include <gtest/gtest.h>
 

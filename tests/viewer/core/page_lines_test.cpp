@@ -3,7 +3,7 @@
 // are wrapped again when the note, the font, the width or the line height
 // changes.
 #include "plain_page.h"
-#include "viewer/page_lines.h"
+#include "viewer/core/page_lines.h"
 
 #include <gtest/gtest.h>
 

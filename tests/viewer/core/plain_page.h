@@ -3,7 +3,7 @@
 // and summed wrapping of PageLines and LineBreaker must give line for line.
 #pragma once
 
-#include "viewer/page_wrap.h"
+#include "viewer/core/page_wrap.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "viewer/viewer_settings.h"
+#include "viewer/core/viewer_settings.h"
 
 #include <gtest/gtest.h>
 
