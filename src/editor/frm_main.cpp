@@ -8,7 +8,7 @@
 #include "editor/frm_big.h"
 #include "texttools/char_tables.h"
 #include "texttools/win1250.h"
-#include "ui/note_list_model.h"
+#include "ui/note_list_view.h"
 #include "ui/note_text_area.h"
 #include "ui/qo_help.h"
 #include "ui/qt_clock.h"
@@ -78,17 +78,10 @@ void FrmMain::createControls() {
     };
 
     store_ = std::make_unique<NoteStore>(std::string());
-    model_ = new ui::NoteListModel(&store_->index(), this);
-
-    lstI = new QListView(this);
+    lstI = new ui::NoteListView(&store_->index(), this);
     lstI->setObjectName("lstI");
-    lstI->setModel(model_);
-    lstI->setUniformItemSizes(true);
-    lstI->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstI->setEditTriggers(QAbstractItemView::NoEditTriggers);
     place(lstI, 0, 0, 1875, 4848);
-    connect(lstI->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { lstI_Click(); });
+    connect(lstI, &ui::NoteListView::noteClicked, this, &FrmMain::lstI_Click);
 
     lblFile = new ui::ClickLabel(this);
     lblFile->setObjectName("lblFile");

@@ -22,10 +22,10 @@
 #include "store/run_log.h"
 #include "texttools/find_replace.h"
 #include "texttools/text_result.h"
+#include "ui/note_list_view.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
@@ -38,7 +38,6 @@
 namespace velmora::ui {
 class ClickLabel;
 class CommandButton;
-class NoteListModel;
 class NoteTextArea;
 class QoHelp;
 } // namespace velmora::ui
@@ -122,10 +121,10 @@ public:
     const Text &findText() const { return findText_; }
     const Text &replaceText() const { return replaceText_; }
     /// The list position selected in lstI, -1 when none.
-    int selectedPosition() const;
+    int selectedPosition() const { return lstI->selectedRow(); }
 
     // The controls, named as the rest of the editor knows them.
-    QListView *lstI;
+    ui::NoteListView *lstI;
     ui::ClickLabel *lblFile;
     ui::ClickLabel *lblSize;
     QLabel *lblSearch;
@@ -218,11 +217,11 @@ private:
 
     /// Opens the collection `name` in place of the current one.
     bool openCollection(const CollectionName &name);
-    /// Selects list position `pos` (-1 clears the selection); runs the list
-    /// click unless suppressListClick is set.
-    void selectListPosition(int pos);
-    /// Selects `pos` with the list click suppressed.
-    void selectQuietly(int pos);
+    /// Selects list position `pos` (-1 clears the selection) and runs the
+    /// list click, as a user's click does.
+    void selectListPosition(int pos) { lstI->selectRow(pos); }
+    /// Selects `pos` without running the list click.
+    void selectQuietly(int pos) { lstI->selectQuietly(pos); }
     /// Runs `change` on the store with the list model reset around it, and
     /// shows a file failure as "description (number)" and the file. Returns
     /// false when it failed; the list then shows the index as the files hold
@@ -250,7 +249,6 @@ private:
     const Clock *clock_;
     std::unique_ptr<ui::QoHelp> help_;
     std::unique_ptr<NoteStore> store_;
-    ui::NoteListModel *model_ = nullptr;
 
     std::string collectionBase_;
     Text collectionName_;
@@ -269,7 +267,6 @@ private:
     int currentIndex_ = -1;
     int64_t noteLength_ = 0;
     bool textChanged_ = false;
-    bool suppressListClick_ = false;
     bool keepWorkFiles_ = false;
     bool titleArmed_ = false;
     bool titleDoubleClicked_ = false;

@@ -6,7 +6,7 @@
 #include "editor/core/note_rules.h"
 #include "store/index_check.h"
 #include "texttools/win1250.h"
-#include "ui/note_list_model.h"
+#include "ui/note_list_view.h"
 #include "ui/note_text_area.h"
 #include "ui/qt_progress.h"
 #include "ui/text_bridge.h"
@@ -21,16 +21,6 @@ namespace {
 Text groupSeparator() {
     return ui::toText(QLocale().groupSeparator());
 }
-
-/// Guards a reset of the list model around a change of the index.
-class ModelChange {
-public:
-    explicit ModelChange(ui::NoteListModel &model) : model_(model) { model_.beginChange(); }
-    ~ModelChange() { model_.endChange(); }
-
-private:
-    ui::NoteListModel &model_;
-};
 
 } // namespace
 
@@ -89,13 +79,10 @@ bool FrmMain::openCollection(const CollectionName &name) {
         if (!collectionBase_.empty())
             return false;
     }
-    suppressListClick_ = true;
-    {
-        ModelChange change(*model_);
+    lstI->changeIndex([&] {
         store_ = std::move(next);
-        model_->setIndex(&store_->index());
-    }
-    suppressListClick_ = false;
+        lstI->setIndex(&store_->index());
+    });
     collectionBase_ = name.base;
     collectionName_ = utf8ToWin1250(name.name);
     collectionDir_ = utf8ToWin1250(name.dir);
@@ -131,32 +118,7 @@ void FrmMain::ShowNoteNumberAndSize() {
         lblSize->move(width() - lblSize->width(), lblSize->y());
 }
 
-int FrmMain::selectedPosition() const {
-    const QModelIndexList rows = lstI->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
-}
-
-void FrmMain::selectListPosition(int pos) {
-    QItemSelectionModel *selection = lstI->selectionModel();
-    if (pos < 0 || pos >= model_->rowCount()) {
-        selection->clearSelection();
-        return;
-    }
-    const QModelIndex index = model_->index(pos);
-    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    lstI->scrollTo(index);
-}
-
-void FrmMain::selectQuietly(int pos) {
-    const bool was = suppressListClick_;
-    suppressListClick_ = true;
-    selectListPosition(pos);
-    suppressListClick_ = was;
-}
-
 void FrmMain::lstI_Click() {
-    if (suppressListClick_)
-        return;
     // The clicked note, marked before the offer to save: saving the shown
     // text reselects its own note or adds a new entry that moves the others.
     const std::optional<NoteStore::NoteMark> clicked = store_->markAt(selectedPosition());
@@ -230,9 +192,7 @@ bool FrmMain::changeStore(const std::function<void()> &change) {
     // list as another program's change made it.
     const std::optional<NoteStore::NoteMark> shown = store_->markAt(currentIndex_);
     std::optional<Failure> failure;
-    suppressListClick_ = true;
-    {
-        ModelChange reset(*model_);
+    lstI->changeIndex([&] {
         try {
             change();
         } catch (const Failure &f) {
@@ -240,8 +200,7 @@ bool FrmMain::changeStore(const std::function<void()> &change) {
             // shows it once the reset ends, before the message is shown.
             failure = f;
         }
-    }
-    suppressListClick_ = false;
+    });
     ShowTxbSize();
     if (failure) {
         if (shown)

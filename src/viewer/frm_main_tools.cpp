@@ -70,7 +70,7 @@ void FrmMain::mnuSearch_Click() {
     if (found >= 0) {
         noteIndex_ = found;
         if (found != selected) {
-            selectNote(found);
+            lstN->selectRow(found);
             return;
         }
     } else {
