@@ -10,6 +10,7 @@
 #include "texttools/win1250.h"
 #include "ui/note_list_view.h"
 #include "ui/note_text_area.h"
+#include "ui/pickers.h"
 #include "ui/qo_help.h"
 #include "ui/qt_clock.h"
 #include "ui/text_bridge.h"
@@ -44,11 +45,18 @@ const Clock &systemClock() {
     return clock;
 }
 
+// The colour window shows Qt's own colour dialog, with its custom colours,
+// wherever the desktop would offer its own.
+ui::Pickers &qtPickers() {
+    static ui::QtPickers pickers(QColorDialog::DontUseNativeDialog);
+    return pickers;
+}
+
 } // namespace
 
 FrmMain::FrmMain(Dialogs &dialogs, const QString &programFolder, QWidget *parent)
     : QWidget(parent), dialogs_(dialogs), programFolder_(programFolder),
-      endProgram_([] { std::_Exit(1); }), clock_(&systemClock()),
+      endProgram_([] { std::_Exit(1); }), pickers_(&qtPickers()), clock_(&systemClock()),
       help_(std::make_unique<ui::QoHelp>()) {
     setObjectName("frmMain");
     createControls();

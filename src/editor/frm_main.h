@@ -39,6 +39,7 @@ namespace velmora::ui {
 class ClickLabel;
 class CommandButton;
 class NoteTextArea;
+class Pickers;
 class QoHelp;
 } // namespace velmora::ui
 
@@ -96,11 +97,9 @@ public:
     void setColorWindowRunner(std::function<void(FrmColor &)> run) {
         runColorWindow_ = std::move(run);
     }
-    /// The colour dialog of the colour window's bands (the Qt dialog unless
-    /// a test answers it).
-    void setColorPicker(std::function<QColor(const QColor &, QWidget *)> pick) {
-        pickColor_ = std::move(pick);
-    }
+    /// The pickers that the colour window asks for the colour of a band
+    /// (Qt's colour dialog unless a test answers it).
+    void setPickers(ui::Pickers &pickers) { pickers_ = &pickers; }
 
     // Help.
     void Help();
@@ -244,7 +243,7 @@ private:
     QString programFolder_;
     std::function<void()> endProgram_;
     std::function<void(FrmColor &)> runColorWindow_;
-    std::function<QColor(const QColor &, QWidget *)> pickColor_;
+    ui::Pickers *pickers_;
     std::vector<QPointer<FrmBig>> largeTextWindows_;
     const Clock *clock_;
     std::unique_ptr<ui::QoHelp> help_;

@@ -44,7 +44,7 @@ void FrmMain::ShowFormColor() {
     std::vector<Text> codes;
     for (const ColorLine &line : lines)
         codes.push_back(line.code);
-    FrmColor window(codes, pickColor_ ? pickColor_ : pickColorWithDialog, this);
+    FrmColor window(codes, *pickers_, this);
     if (runColorWindow_)
         runColorWindow_(window);
     else

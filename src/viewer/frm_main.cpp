@@ -68,7 +68,7 @@ const Clock &systemClock() {
 
 } // namespace
 
-FrmMain::FrmMain(Dialogs &dialogs, Pickers &pickers, QWidget *parent)
+FrmMain::FrmMain(Dialogs &dialogs, ui::Pickers &pickers, QWidget *parent)
     : QMainWindow(parent), dialogs_(dialogs), pickers_(pickers), endProgram_([] { std::_Exit(1); }),
       clock_(&systemClock()), help_(std::make_unique<ui::QoHelp>()) {
     setObjectName("frmMain");

@@ -43,12 +43,11 @@
 
 namespace velmora::ui {
 class NoteTextArea;
+class Pickers;
 class QoHelp;
 } // namespace velmora::ui
 
 namespace velmora::viewer {
-
-class Pickers;
 
 /// The frame's corners in pixels: x in window coordinates, y in page
 /// coordinates (window y + scroll offset when the corner was set).
@@ -63,7 +62,7 @@ class FrmMain : public QMainWindow {
     Q_OBJECT
 
 public:
-    FrmMain(Dialogs &dialogs, Pickers &pickers, QWidget *parent = nullptr);
+    FrmMain(Dialogs &dialogs, ui::Pickers &pickers, QWidget *parent = nullptr);
     ~FrmMain() override;
 
     /// The start-up sequence, with the program's arguments joined by single
@@ -242,7 +241,7 @@ private:
     Text dateTimeText() const;
 
     Dialogs &dialogs_;
-    Pickers &pickers_;
+    ui::Pickers &pickers_;
     std::function<void()> endProgram_;
     const Clock *clock_;
     std::unique_ptr<ui::QoHelp> help_;

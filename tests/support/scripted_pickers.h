@@ -1,10 +1,11 @@
-// ScriptedPickers: the test implementation of the viewer's colour and font
-// dialogs. A test queues the answer of each dialog it expects (nothing for
-// Cancel); each dialog takes the next answer and records where it started.
-// A dialog without an answer, or an answer left over, fails the test.
+// ScriptedPickers: the test implementation of the windows' colour and font
+// dialogs (ui/pickers.h), for the tests of any window. A test queues the
+// answer of each dialog it expects (nothing for Cancel); each dialog takes
+// the next answer and records where it started. A dialog without an answer,
+// or an answer left over, fails the test.
 #pragma once
 
-#include "viewer/pickers.h"
+#include "ui/pickers.h"
 
 #include <deque>
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 
 namespace velmora::test {
 
-class ScriptedPickers : public viewer::Pickers {
+class ScriptedPickers : public ui::Pickers {
 public:
     ~ScriptedPickers() override {
         EXPECT_TRUE(colors_.empty()) << colors_.size() << " colour answers left over";
@@ -22,7 +23,7 @@ public:
     void answerColor(std::optional<QColor> answer) { colors_.push_back(answer); }
     void answerFont(std::optional<QFont> answer) { fonts_.push_back(answer); }
 
-    std::optional<QColor> pickColor(const QColor &start) override {
+    std::optional<QColor> pickColor(const QColor &start, QWidget *) override {
         colorStarts.push_back(start);
         if (colors_.empty()) {
             ADD_FAILURE() << "unexpected colour dialog";
@@ -33,7 +34,7 @@ public:
         return answer;
     }
 
-    std::optional<QFont> pickFont(const QFont &start) override {
+    std::optional<QFont> pickFont(const QFont &start, QWidget *) override {
         fontStarts.push_back(start);
         if (fonts_.empty()) {
             ADD_FAILURE() << "unexpected font dialog";
