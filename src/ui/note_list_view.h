@@ -23,7 +23,8 @@ class NoteListView : public QListView {
     Q_OBJECT
 
 public:
-    /// Shows `index` (which may be empty, never null while shown).
+    /// Shows `index`, which must outlive the view or be replaced through
+    /// changeIndex() before it goes.
     explicit NoteListView(const NoteIndex *index, QWidget *parent = nullptr);
 
     NoteListModel *noteModel() const { return model_; }
