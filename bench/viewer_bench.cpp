@@ -19,10 +19,10 @@
 // targets being wrap_ms <= 1.0 x layout_ms and scroll_ms <= 0.1 x layout_ms.
 // A message box that the viewer would show ends the program with 2.
 #include "base/dialogs.h"
+#include "ui/pickers.h"
+#include "viewer/core/page_lines.h"
 #include "viewer/frm_main.h"
-#include "viewer/page_lines.h"
 #include "viewer/page_widget.h"
-#include "viewer/pickers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -160,7 +160,7 @@ int main(int argc, char **argv) {
                                " big\r\n");
 
     NoDialogs dialogs;
-    velmora::viewer::QtPickers pickers;
+    velmora::ui::QtPickers pickers;
     velmora::viewer::FrmMain window(dialogs, pickers);
     window.Form_Load({});
     QApplication::processEvents();

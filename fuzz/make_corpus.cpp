@@ -10,7 +10,7 @@
 #include "store/note_store.h"
 #include "store/self_exec.h"
 #include "support/fuzz_support.h"
-#include "viewer/viewer_settings.h"
+#include "viewer/core/viewer_settings.h"
 
 #include <cstdint>
 #include <cstdio>

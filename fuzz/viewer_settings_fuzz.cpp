@@ -9,7 +9,7 @@
 //   settings: texts and whole numbers exactly, the page font size to its
 //   four fraction digits, single floats to their seven significant digits.
 #include "support/fuzz_support.h"
-#include "viewer/viewer_settings.h"
+#include "viewer/core/viewer_settings.h"
 
 #include <cmath>
 #include <cstdint>

@@ -12,6 +12,7 @@
 #include "texttools/line_tools.h"
 #include "texttools/repair.h"
 #include "texttools/repair_auto.h"
+#include "texttools/tool_messages.h"
 #include "texttools/win1250.h"
 #include "ui/qt_clock.h"
 
@@ -35,7 +36,7 @@ struct Outcome {
 };
 
 Outcome counted(TextResult result, std::string_view what) {
-    return {std::move(result.text), std::to_string(result.count) + Text(what) + "\n"};
+    return {std::move(result.text), countMessage(result.count, what) + "\n"};
 }
 
 Outcome silent(Text text) {
@@ -70,27 +71,21 @@ bool isFlagOf(const Tool &tool, std::string_view arg) {
 // commands on collections.
 constexpr Tool kTools[] = {
     {"convert", "win-iso", "", 0, "Polish letters from the Windows to the ISO code page",
-     [](std::string_view t, Operands) {
-         return counted(convertWinToIso(t), " characters replaced");
-     }},
+     [](std::string_view t, Operands) { return counted(convertWinToIso(t), kCharactersReplaced); }},
     {"convert", "iso-win", "", 0, "Polish letters from the ISO to the Windows code page",
-     [](std::string_view t, Operands) {
-         return counted(convertIsoToWin(t), " characters replaced");
-     }},
+     [](std::string_view t, Operands) { return counted(convertIsoToWin(t), kCharactersReplaced); }},
     {"convert", "fix-aa", "", 0, "the \"Aa\" garble: 154 becomes 185 and 188 becomes 165",
-     [](std::string_view t, Operands) { return counted(fixAa(t), " characters replaced"); }},
+     [](std::string_view t, Operands) { return counted(fixAa(t), kCharactersReplaced); }},
     {"convert", "lcase", "", 0, "the whole text in lower case",
      [](std::string_view t, Operands) { return silent(ConvertCase(t, 0, 0, t.size())); }},
     {"convert", "ucase", "", 0, "the whole text in upper case",
      [](std::string_view t, Operands) { return silent(ConvertCase(t, 1, 0, t.size())); }},
     {"repair", "entities", "", 0, "numeric character entities such as &#261; to characters",
-     [](std::string_view t, Operands) {
-         return counted(repairEntities(t), " characters converted");
-     }},
+     [](std::string_view t, Operands) { return counted(repairEntities(t), kCharactersConverted); }},
     {"repair", "utf7", "", 0, "UTF-7 runs such as +AQU- to characters",
-     [](std::string_view t, Operands) { return counted(repairUtf7(t), " strings converted"); }},
+     [](std::string_view t, Operands) { return counted(repairUtf7(t), kStringsConverted); }},
     {"repair", "utf8", "", 0, "Polish letters written in UTF-8 but read as Windows-1250",
-     [](std::string_view t, Operands) { return counted(repairUtf8(t), " characters converted"); }},
+     [](std::string_view t, Operands) { return counted(repairUtf8(t), kCharactersConverted); }},
     {"repair", "auto", "", 0, "the garbling, whichever it is, found out and undone",
      [](std::string_view t, Operands) {
          AutoRepair r = RepairAuto(t);
@@ -103,16 +98,11 @@ constexpr Tool kTools[] = {
     {"lines", "parg", "", 0, "every paragraph re-flowed into one line",
      [](std::string_view t, Operands) { return silent(reflowParagraphs(t)); }},
     {"lines", "1313", "", 0, "every CR CR LF turned into CR LF",
-     [](std::string_view t, Operands) {
-         TextResult r = fixDoubleCr(t);
-         return Outcome{std::move(r.text),
-                        std::to_string(r.count) + "\n\"13 13 10\" converted to \"13 10\"\n"};
-     }},
+     [](std::string_view t, Operands) { return counted(fixDoubleCr(t), kDoubleCrConverted); }},
     {"replace", "", "FROM TO", 2, "every FROM (exact, case-sensitive) replaced by TO",
      [](std::string_view t, Operands ops) {
          TextResult r = replaceAll(t, ops[0], ops[1]);
-         return Outcome{std::move(r.text), std::to_string(r.count) + "\n" + ops[0] +
-                                               "\nreplaced with\n" + ops[1] + "\n"};
+         return Outcome{std::move(r.text), replacedMessage(r.count, ops[0], ops[1]) + "\n"};
      }},
     {"list", "", "COLLECTION", 1, "the titles in list order, one a line", nullptr, cli::listNotes,
      false},

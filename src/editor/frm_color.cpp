@@ -1,11 +1,11 @@
 #include "editor/frm_color.h"
 
-#include "editor/color_codes.h"
+#include "editor/core/color_codes.h"
+#include "ui/pickers.h"
 #include "ui/text_bridge.h"
 #include "ui/twips.h"
 #include "ui/widgets.h"
 
-#include <QColorDialog>
 #include <QEvent>
 #include <QResizeEvent>
 
@@ -22,8 +22,8 @@ int32_t valueOf(const QColor &color) {
 
 } // namespace
 
-FrmColor::FrmColor(const std::vector<Text> &codes, ColorPicker pickColor, QWidget *parent)
-    : QDialog(parent), pickColor_(std::move(pickColor)) {
+FrmColor::FrmColor(const std::vector<Text> &codes, ui::Pickers &pickers, QWidget *parent)
+    : QDialog(parent), pickers_(pickers) {
     setObjectName("frmColor");
     setWindowTitle("Colors");
     setModal(true);
@@ -51,7 +51,8 @@ std::vector<Text> FrmColor::codes() const {
 
 void FrmColor::lblC_DblClick(size_t index) {
     QLabel *band = lblC.at(index);
-    const QColor chosen = pickColor_(band->palette().color(QPalette::Window), this);
+    const QColor start = band->palette().color(QPalette::Window);
+    const QColor chosen = pickers_.pickColor(start, this).value_or(start);
     ui::setBackColor(band, chosen);
     band->setText(ui::toQString(ColorToHex(valueOf(chosen))));
 }
@@ -80,14 +81,6 @@ bool FrmColor::eventFilter(QObject *watched, QEvent *event) {
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-QColor pickColorWithDialog(const QColor &start, QWidget *parent) {
-    QColorDialog dialog(start, parent);
-    dialog.setOption(QColorDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted)
-        return start;
-    return dialog.currentColor();
 }
 
 } // namespace velmora::editor

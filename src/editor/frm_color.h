@@ -1,15 +1,18 @@
 // FrmColor: the colour lines of a note as bands, one per line in text
-// order, filling the window. A double click on a band opens the colour
-// dialog on the band's colour; the codes the window ends with are read back
-// by the caller.
+// order, filling the window. A double click on a band asks the pickers'
+// colour dialog, starting from the band's colour; the codes the window ends
+// with are read back by the caller.
 #pragma once
 
 #include "base/text.h"
 
 #include <QDialog>
 #include <QLabel>
-#include <functional>
 #include <vector>
+
+namespace velmora::ui {
+class Pickers;
+}
 
 namespace velmora::editor {
 
@@ -17,11 +20,9 @@ class FrmColor : public QDialog {
     Q_OBJECT
 
 public:
-    /// Asks for a colour starting from the given one; returns the start on
-    /// Cancel.
-    using ColorPicker = std::function<QColor(const QColor &start, QWidget *parent)>;
-
-    FrmColor(const std::vector<Text> &codes, ColorPicker pickColor, QWidget *parent = nullptr);
+    /// `pickers` answer a double click on a band; they must outlive the
+    /// window.
+    FrmColor(const std::vector<Text> &codes, ui::Pickers &pickers, QWidget *parent = nullptr);
 
     /// The codes of the bands, in order.
     std::vector<Text> codes() const;
@@ -29,7 +30,8 @@ public:
     /// The bands, lblC(1)..lblC(n).
     std::vector<QLabel *> lblC;
 
-    /// Double click on band `index` (0-based).
+    /// Double click on band `index` (0-based). Cancel keeps the band's
+    /// colour and writes its code again, in lower case.
     void lblC_DblClick(size_t index);
 
 protected:
@@ -37,10 +39,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    ColorPicker pickColor_;
+    ui::Pickers &pickers_;
 };
-
-/// The colour dialog with its custom colours shown.
-QColor pickColorWithDialog(const QColor &start, QWidget *parent);
 
 } // namespace velmora::editor

@@ -3,13 +3,14 @@
 #include "base/file_util.h"
 #include "base/platform.h"
 #include "base/version.h"
-#include "editor/editor_settings.h"
+#include "editor/core/editor_settings.h"
+#include "editor/core/help_text.h"
 #include "editor/frm_big.h"
-#include "editor/help_text.h"
 #include "texttools/char_tables.h"
 #include "texttools/win1250.h"
-#include "ui/note_list_model.h"
+#include "ui/note_list_view.h"
 #include "ui/note_text_area.h"
+#include "ui/pickers.h"
 #include "ui/qo_help.h"
 #include "ui/qt_clock.h"
 #include "ui/text_bridge.h"
@@ -45,9 +46,16 @@ const Clock &systemClock() {
     return clock;
 }
 
+// The colour window shows Qt's own colour dialog, with its custom colours,
+// wherever the desktop would offer its own.
+ui::Pickers &qtPickers() {
+    static ui::QtPickers pickers(QColorDialog::DontUseNativeDialog);
+    return pickers;
+}
+
 /// What a row of the table of controls makes.
 enum class Kind {
-    NoteList,      // a QListView over the note list model
+    NoteList,      // a ui::NoteListView over the open collection
     Label,         // a QLabel
     ClickLabel,    // a ui::ClickLabel
     LineEdit,      // a QLineEdit
@@ -108,17 +116,10 @@ struct ControlRow {
 constexpr const char *kFontListTip = "DblClick to select; Esc, Tab or click Font (above) to cancel";
 
 /// Makes the control of a row, with what its kind always has.
-QWidget *createControl(Kind kind, const char *caption, QWidget *window,
-                       QAbstractItemModel *noteList) {
+QWidget *createControl(Kind kind, const char *caption, QWidget *window, const NoteIndex *noteList) {
     switch (kind) {
-    case Kind::NoteList: {
-        auto *list = new QListView(window);
-        list->setModel(noteList);
-        list->setUniformItemSizes(true);
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        return list;
-    }
+    case Kind::NoteList:
+        return new ui::NoteListView(noteList, window);
     case Kind::Label:
         return new QLabel(caption, window);
     case Kind::ClickLabel:
@@ -171,8 +172,8 @@ void connectControl(FrmMain *window, QWidget *control, const ControlRow &row) {
     switch (row.kind) {
     case Kind::NoteList:
         if (handler)
-            QObject::connect(static_cast<QListView *>(control)->selectionModel(),
-                             &QItemSelectionModel::selectionChanged, window, run);
+            QObject::connect(static_cast<ui::NoteListView *>(control),
+                             &ui::NoteListView::noteClicked, window, run);
         break;
     case Kind::ClickLabel: {
         auto *label = static_cast<ui::ClickLabel *>(control);
@@ -214,7 +215,7 @@ void connectControl(FrmMain *window, QWidget *control, const ControlRow &row) {
 
 FrmMain::FrmMain(Dialogs &dialogs, const QString &programFolder, QWidget *parent)
     : QWidget(parent), dialogs_(dialogs), session_(dialogs, *this), programFolder_(programFolder),
-      endProgram_([] { std::_Exit(1); }), clock_(&systemClock()),
+      endProgram_([] { std::_Exit(1); }), pickers_(&qtPickers()), clock_(&systemClock()),
       help_(std::make_unique<ui::QoHelp>()) {
     setObjectName("frmMain");
     createControls();
@@ -303,11 +304,10 @@ void FrmMain::createControls() {
     background.setColor(QPalette::Window, background.color(QPalette::HighlightedText));
     setPalette(background);
     setAutoFillBackground(true);
-    model_ = new ui::NoteListModel(&session_.store().index(), this);
 
     std::vector<QWidget *> tabChain;
     for (const ControlRow &row : rows) {
-        QWidget *control = createControl(row.kind, row.caption, this, model_);
+        QWidget *control = createControl(row.kind, row.caption, this, &session_.store().index());
         control->setObjectName(row.name);
         row.keep(*this, control);
         if (row.backColor != kPalette)

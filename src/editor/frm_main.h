@@ -20,13 +20,14 @@
 #include "base/dialogs.h"
 #include "base/failure.h"
 #include "base/progress.h"
-#include "editor/editor_session.h"
-#include "editor/editor_view.h"
+#include "editor/core/editor_session.h"
+#include "editor/core/editor_view.h"
 #include "editor/frm_main_controls.h"
 #include "store/note_store.h"
 #include "store/run_log.h"
 #include "texttools/find_replace.h"
 #include "texttools/text_result.h"
+#include "ui/note_list_view.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -41,7 +42,7 @@
 #include <vector>
 
 namespace velmora::ui {
-class NoteListModel;
+class Pickers;
 class QoHelp;
 } // namespace velmora::ui
 
@@ -99,11 +100,9 @@ public:
     void setColorWindowRunner(std::function<void(FrmColor &)> run) {
         runColorWindow_ = std::move(run);
     }
-    /// The colour dialog of the colour window's bands (the Qt dialog unless
-    /// a test answers it).
-    void setColorPicker(std::function<QColor(const QColor &, QWidget *)> pick) {
-        pickColor_ = std::move(pick);
-    }
+    /// The pickers that the colour window asks for the colour of a band
+    /// (Qt's colour dialog unless a test answers it).
+    void setPickers(ui::Pickers &pickers) { pickers_ = &pickers; }
 
     // Help.
     void Help();
@@ -126,7 +125,7 @@ public:
     const Text &findText() const { return findText_; }
     const Text &replaceText() const { return replaceText_; }
     /// The list position selected in lstI, -1 when none.
-    int selectedPosition() const override;
+    int selectedPosition() const override { return lstI->selectedRow(); }
 
     // The exports (frm_main_save.cpp).
     void SaveFileSetNN(int nn);
@@ -227,11 +226,10 @@ private:
     QString programFolder_;
     std::function<void()> endProgram_;
     std::function<void(FrmColor &)> runColorWindow_;
-    std::function<QColor(const QColor &, QWidget *)> pickColor_;
+    ui::Pickers *pickers_;
     std::vector<QPointer<FrmBig>> largeTextWindows_;
     const Clock *clock_;
     std::unique_ptr<ui::QoHelp> help_;
-    ui::NoteListModel *model_ = nullptr;
 
     std::string helpCommand_;
     Text versionText_;
@@ -244,7 +242,6 @@ private:
     int activeText_ = 0;
     std::array<int, 2> charSets_{238, 238};
     bool endingFontChange_ = false;
-    bool suppressListClick_ = false;
     bool keepWorkFiles_ = false;
     bool titleArmed_ = false;
     bool titleDoubleClicked_ = false;

@@ -1,9 +1,9 @@
 // FrmMain: opening a collection, the note list, the status labels and Pack.
 #include "editor/frm_main.h"
 
-#include "editor/note_rules.h"
+#include "editor/core/note_rules.h"
 #include "texttools/win1250.h"
-#include "ui/note_list_model.h"
+#include "ui/note_list_view.h"
 #include "ui/note_text_area.h"
 #include "ui/qt_progress.h"
 #include "ui/text_bridge.h"
@@ -60,38 +60,21 @@ void FrmMain::ShowNoteNumberAndSize() {
         lblSize->move(width() - lblSize->width(), lblSize->y());
 }
 
-int FrmMain::selectedPosition() const {
-    const QModelIndexList rows = lstI->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
-}
-
 void FrmMain::selectListPosition(int pos) {
-    QItemSelectionModel *selection = lstI->selectionModel();
-    if (pos < 0 || pos >= model_->rowCount()) {
-        selection->clearSelection();
-        return;
-    }
-    const QModelIndex index = model_->index(pos);
-    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    lstI->scrollTo(index);
+    lstI->selectRow(pos);
 }
 
 void FrmMain::selectQuietly(int pos) {
-    const bool was = suppressListClick_;
-    suppressListClick_ = true;
-    selectListPosition(pos);
-    suppressListClick_ = was;
+    lstI->selectQuietly(pos);
 }
 
 void FrmMain::beginIndexChange() {
-    suppressListClick_ = true;
-    model_->beginChange();
+    lstI->beginIndexChange();
 }
 
 void FrmMain::endIndexChange(const NoteIndex &index) {
-    model_->setIndex(&index);
-    model_->endChange();
-    suppressListClick_ = false;
+    lstI->setIndex(&index);
+    lstI->endIndexChange();
 }
 
 Text FrmMain::title() const {
@@ -122,8 +105,6 @@ void FrmMain::clearNote() {
 }
 
 void FrmMain::lstI_Click() {
-    if (suppressListClick_)
-        return;
     session_.listClicked(selectedPosition());
 }
 

@@ -12,12 +12,12 @@
 class QAction;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QListWidget;
 class QMenu;
 
 namespace velmora::ui {
 class ClickLabel;
+class NoteListView;
 class CommandButton;
 class NoteTextArea;
 } // namespace velmora::ui
@@ -25,7 +25,7 @@ class NoteTextArea;
 namespace velmora::editor {
 
 struct FrmMainControls {
-    QListView *lstI = nullptr;
+    ui::NoteListView *lstI = nullptr;
     ui::ClickLabel *lblFile = nullptr;
     ui::ClickLabel *lblSize = nullptr;
     QLabel *lblSearch = nullptr;

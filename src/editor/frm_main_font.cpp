@@ -2,7 +2,7 @@
 #include "editor/frm_main.h"
 
 #include "base/errors.h"
-#include "editor/editor_settings.h"
+#include "editor/core/editor_settings.h"
 #include "ui/note_text_area.h"
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"

@@ -2,7 +2,7 @@
 // the session's; the window reads the clipboard and moves the focus.
 #include "editor/frm_main.h"
 
-#include "editor/note_rules.h"
+#include "editor/core/note_rules.h"
 #include "ui/note_text_area.h"
 #include "ui/text_bridge.h"
 

@@ -7,6 +7,7 @@
 #include "texttools/line_tools.h"
 #include "texttools/repair.h"
 #include "texttools/repair_auto.h"
+#include "texttools/tool_messages.h"
 #include "ui/note_text_area.h"
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"
@@ -47,16 +48,13 @@ void FrmMain::createConvertMenu() {
         return
             [this, tool, message] { finishTextCommand(tool(activeTextArea()->text()), message); };
     };
-    connect(mnuConvertWI, &QAction::triggered, this,
-            convert(convertWinToIso, " characters replaced"));
-    connect(mnuConvertIW, &QAction::triggered, this,
-            convert(convertIsoToWin, " characters replaced"));
-    connect(mnuConvertFixAa, &QAction::triggered, this, convert(fixAa, " characters replaced"));
+    connect(mnuConvertWI, &QAction::triggered, this, convert(convertWinToIso, kCharactersReplaced));
+    connect(mnuConvertIW, &QAction::triggered, this, convert(convertIsoToWin, kCharactersReplaced));
+    connect(mnuConvertFixAa, &QAction::triggered, this, convert(fixAa, kCharactersReplaced));
     connect(mnuKrzaczkiUni, &QAction::triggered, this,
-            convert(repairEntities, " characters converted"));
-    connect(mnuKrzaczkiUtf7, &QAction::triggered, this, convert(repairUtf7, " strings converted"));
-    connect(mnuKrzaczkiUtf8, &QAction::triggered, this,
-            convert(repairUtf8, " characters converted"));
+            convert(repairEntities, kCharactersConverted));
+    connect(mnuKrzaczkiUtf7, &QAction::triggered, this, convert(repairUtf7, kStringsConverted));
+    connect(mnuKrzaczkiUtf8, &QAction::triggered, this, convert(repairUtf8, kCharactersConverted));
     connect(mnuKrzaczkiAuto, &QAction::triggered, this, &FrmMain::mnuKrzaczkiAuto_Click);
     connect(mnuConvert1313, &QAction::triggered, this, &FrmMain::mnuConvert1313_Click);
     connect(mnuConvertLcase, &QAction::triggered, this, [this] { ConvertCase(0); });
@@ -84,7 +82,7 @@ void FrmMain::finishTextCommand(const TextResult &result, const char *message) {
     activeTextArea()->replaceAllAsEdit(result.text);
     activeTextArea()->setFocus();
     if (*message)
-        dialogs_.message(std::to_string(result.count) + message, MessageIcon::Information);
+        dialogs_.message(countMessage(result.count, message), MessageIcon::Information);
 }
 
 void FrmMain::runWithWait(Text (*tool)(std::string_view)) {
@@ -131,8 +129,7 @@ void FrmMain::mnuKrzaczkiAuto_Click() {
 }
 
 void FrmMain::mnuConvert1313_Click() {
-    finishTextCommand(fixDoubleCr(activeTextArea()->text()),
-                      "\n\"13 13 10\" converted to \"13 10\"");
+    finishTextCommand(fixDoubleCr(activeTextArea()->text()), kDoubleCrConverted);
 }
 
 void FrmMain::mnuReplace_Click() {
@@ -144,8 +141,7 @@ void FrmMain::mnuReplace_Click() {
     replaceText_ = with;
     const TextResult result = replaceAll(activeTextArea()->text(), what, with);
     finishTextCommand(result, "");
-    dialogs_.message(std::to_string(result.count) + "\n" + what + "\nreplaced with\n" + with,
-                     MessageIcon::Information);
+    dialogs_.message(replacedMessage(result.count, what, with), MessageIcon::Information);
 }
 
 void FrmMain::cmdFind_Click() {

@@ -2,7 +2,7 @@
 // and its colour lines as bands (Ctrl+click).
 #include "editor/frm_main.h"
 
-#include "editor/color_codes.h"
+#include "editor/core/color_codes.h"
 #include "editor/frm_big.h"
 #include "editor/frm_color.h"
 #include "ui/note_text_area.h"
@@ -44,7 +44,7 @@ void FrmMain::ShowFormColor() {
     std::vector<Text> codes;
     for (const ColorLine &line : lines)
         codes.push_back(line.code);
-    FrmColor window(codes, pickColor_ ? pickColor_ : pickColorWithDialog, this);
+    FrmColor window(codes, *pickers_, this);
     if (runColorWindow_)
         runColorWindow_(window);
     else

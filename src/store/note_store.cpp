@@ -5,6 +5,7 @@
 #include "store/body_reader.h"
 #include "store/index_check.h"
 #include "store/index_file.h"
+#include "store/note_store_internal.h"
 #include "store/progress_pacer.h"
 
 #include <algorithm>
@@ -319,39 +320,9 @@ void NoteStore::loadIndexLocked() {
         loadIndexFile(indPath_, index_);
 }
 
-int NoteStore::ThisNoteAddToIndex(IndexEntry entry) {
-    return index_.add(std::move(entry));
-}
-
 Text NoteStore::GetOneText(InputFile &body, int pos) const {
     const BodyPlace place = index_.bodyAt(pos);
     return body.readAt(place.offset, place.length);
-}
-
-IndexEntry NoteStore::ThisNoteSave(std::string_view text, Text title) {
-    // The offset is where this append began, under the lock: no other
-    // body can land there.
-    const int64_t offset = appendToFile(txbPath_, text); // durable before any index line names it
-    return {offset, static_cast<int64_t>(text.size()), std::move(title)};
-}
-
-void NoteStore::RewriteIndex() {
-    replaceFileSafely(indPath_, index_.linesInListOrder());
-}
-
-void NoteStore::appendIndexLine(const IndexEntry &entry) {
-    Text data;
-    if (exists(indPath_)) {
-        InputFile index(indPath_);
-        const int64_t size = index.size();
-        if (size > 0) {
-            const int64_t tail = std::min<int64_t>(size, 2);
-            if (index.readAt(size - tail, tail) != kCrLf)
-                data = kCrLf;
-        }
-    }
-    data += formatIndexLine(entry);
-    appendToFile(indPath_, data);
 }
 
 int NoteStore::saveInPlace(int pos, std::string_view text) {
@@ -359,9 +330,10 @@ int NoteStore::saveInPlace(int pos, std::string_view text) {
     return changing([&] {
         const int at = positionNow(pos, mark);
         const int n = index_.entryNumberAt(at);
-        const IndexEntry saved = ThisNoteSave(text, Text(index_.titleAt(at)));
+        const IndexEntry saved =
+            NoteStoreSteps::ThisNoteSave(*this, text, Text(index_.titleAt(at)));
         index_.setBody(n, saved.offset, saved.length);
-        RewriteIndex();
+        NoteStoreSteps::RewriteIndex(*this);
         recordStamps();
         return at;
     });
@@ -370,9 +342,9 @@ int NoteStore::saveInPlace(int pos, std::string_view text) {
 int NoteStore::saveAsNew(std::string_view text, Text title) {
     return changing([&] {
         catchUp();
-        IndexEntry saved = ThisNoteSave(text, std::move(title));
+        IndexEntry saved = NoteStoreSteps::ThisNoteSave(*this, text, std::move(title));
         try {
-            appendIndexLine(saved);
+            NoteStoreSteps::appendIndexLine(*this, saved);
         } catch (const Failure &) {
             // No line names the body: cut it off again, so that a save that
             // failed leaves the pair exactly as it was.
@@ -394,7 +366,7 @@ int NoteStore::rename(int pos, Text title) {
         const int at = positionNow(pos, mark);
         const int64_t offset = index_.entryAt(at).offset;
         index_.setTitleAt(at, std::move(title));
-        RewriteIndex();
+        NoteStoreSteps::RewriteIndex(*this);
         loadIndexLocked();
         return index_.positionOfOffset(offset);
     });
@@ -404,7 +376,7 @@ void NoteStore::remove(int pos) {
     const std::optional<NoteMark> mark = markAt(pos);
     changing([&] {
         index_.removeAt(positionNow(pos, mark));
-        RewriteIndex();
+        NoteStoreSteps::RewriteIndex(*this);
         loadIndexLocked();
     });
 }

@@ -39,6 +39,8 @@
 
 namespace velmora {
 
+class NoteStoreSteps;
+
 class NoteStore {
 public:
     /// `base` is the collection's path without extension.
@@ -106,28 +108,10 @@ public:
 
     const NoteIndex &index() const { return index_; }
 
-    /// Adds `entry` to the in-memory index only; returns its list position.
-    int ThisNoteAddToIndex(IndexEntry entry);
-
     /// The body of the note at list position `pos`, read from `body` (the
     /// body file, opened by the caller for one or many reads). Throws
     /// Failure(62, ...) when the body lies outside the file.
     Text GetOneText(InputFile &body, int pos) const;
-
-    /// Appends `text` to the body file and makes it durable; returns the
-    /// entry (the body file's size before the append, text length,
-    /// `title`). Touches no index. The caller holds the exclusive lock, so
-    /// that no other body lands at the same offset.
-    IndexEntry ThisNoteSave(std::string_view text, Text title);
-
-    /// Replaces the index file by the list's entries in list order (the
-    /// caller holds the exclusive lock).
-    void RewriteIndex();
-
-    /// Appends the line of `entry` to the index file, after a CR LF when the
-    /// file does not end with one (so a torn last line never swallows it).
-    /// The caller holds the exclusive lock.
-    void appendIndexLine(const IndexEntry &entry);
 
     /// The changing operations. Each takes the exclusive lock, finishes an
     /// interrupted pack, and reads the index again when another program
@@ -195,6 +179,9 @@ public:
     bool changedOnDisk() const;
 
 private:
+    /// The single steps of the changing operations (note_store_internal.h).
+    friend class NoteStoreSteps;
+
     /// Takes the lock of `kind`; throws Failure(kCollectionBusyError) when
     /// another program holds it past lockPatience().
     platform::FileLock lock(platform::FileLock::Kind kind) const;

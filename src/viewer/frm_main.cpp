@@ -1,12 +1,12 @@
 #include "viewer/frm_main.h"
 
-#include "ui/note_list_model.h"
+#include "ui/note_list_view.h"
 #include "ui/note_text_area.h"
 #include "ui/qo_help.h"
 #include "ui/qt_clock.h"
 #include "ui/twips.h"
-#include "viewer/page_wrap.h"
-#include "viewer/viewer_text.h"
+#include "viewer/core/page_wrap.h"
+#include "viewer/core/viewer_text.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -68,7 +68,7 @@ const Clock &systemClock() {
 
 } // namespace
 
-FrmMain::FrmMain(Dialogs &dialogs, Pickers &pickers, QWidget *parent)
+FrmMain::FrmMain(Dialogs &dialogs, ui::Pickers &pickers, QWidget *parent)
     : QMainWindow(parent), dialogs_(dialogs), pickers_(pickers), endProgram_([] { std::_Exit(1); }),
       clock_(&systemClock()), help_(std::make_unique<ui::QoHelp>()) {
     setObjectName("frmMain");
@@ -100,17 +100,11 @@ void FrmMain::createControls() {
     connect(lstF, &QListWidget::itemSelectionChanged, this, &FrmMain::lstF_Click);
 
     store_ = std::make_unique<NoteStore>(std::string());
-    model_ = new ui::NoteListModel(&store_->index(), this);
-    lstN = new QListView(page_);
+    lstN = new ui::NoteListView(&store_->index(), page_);
     lstN->setObjectName("lstN");
     lstN->setFont(listFont);
-    lstN->setModel(model_);
-    lstN->setUniformItemSizes(true);
-    lstN->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstN->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstN->setGeometry(ui::twipsRect(0, 840, 1875, 1230));
-    connect(lstN->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &FrmMain::lstN_Click);
+    connect(lstN, &ui::NoteListView::noteClicked, this, &FrmMain::lstN_Click);
 
     vsbA = new QScrollBar(Qt::Vertical, page_);
     vsbA->setObjectName("vsbA");

@@ -27,13 +27,13 @@
 #include "base/dialogs.h"
 #include "base/failure.h"
 #include "store/note_store.h"
-#include "viewer/page_layout.h"
-#include "viewer/page_lines.h"
+#include "ui/note_list_view.h"
+#include "viewer/core/page_layout.h"
+#include "viewer/core/page_lines.h"
+#include "viewer/core/viewer_settings.h"
 #include "viewer/page_widget.h"
-#include "viewer/viewer_settings.h"
 
 #include <QAction>
-#include <QListView>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
@@ -42,14 +42,12 @@
 #include <memory>
 
 namespace velmora::ui {
-class NoteListModel;
 class NoteTextArea;
+class Pickers;
 class QoHelp;
 } // namespace velmora::ui
 
 namespace velmora::viewer {
-
-class Pickers;
 
 /// The frame's corners in pixels: x in window coordinates, y in page
 /// coordinates (window y + scroll offset when the corner was set).
@@ -64,7 +62,7 @@ class FrmMain : public QMainWindow {
     Q_OBJECT
 
 public:
-    FrmMain(Dialogs &dialogs, Pickers &pickers, QWidget *parent = nullptr);
+    FrmMain(Dialogs &dialogs, ui::Pickers &pickers, QWidget *parent = nullptr);
     ~FrmMain() override;
 
     /// The start-up sequence, with the program's arguments joined by single
@@ -145,7 +143,7 @@ public:
 
     // The controls, named as the rest of the viewer knows them.
     QListWidget *lstF;
-    QListView *lstN;
+    ui::NoteListView *lstN;
     QScrollBar *vsbA;
     ui::NoteTextArea *txtA;
 
@@ -183,8 +181,6 @@ private:
     /// Selects `pos` in lstF (or clears the selection), running lstF_Click
     /// as a user's click does.
     void selectFile(int pos);
-    /// Selects `pos` in lstN, running lstN_Click as a user's click does.
-    void selectNote(int pos);
     /// Reads the collection's index into lstN in place of the open one;
     /// a failure is reported and leaves the list empty. Returns whether it
     /// was read.
@@ -245,7 +241,7 @@ private:
     Text dateTimeText() const;
 
     Dialogs &dialogs_;
-    Pickers &pickers_;
+    ui::Pickers &pickers_;
     std::function<void()> endProgram_;
     const Clock *clock_;
     std::unique_ptr<ui::QoHelp> help_;
@@ -253,7 +249,6 @@ private:
 
     // The open collection and the note on display.
     std::unique_ptr<NoteStore> store_;
-    ui::NoteListModel *model_ = nullptr;
     std::string indexPath_;
     std::string textPath_;
     int noteIndex_ = -1;
@@ -261,7 +256,6 @@ private:
     PageLines shownNote_;
     std::string commandDir_;
     std::string commandName_;
-    bool suppressListClick_ = false;
 
     // Settings other than the fonts, which live in the page and the lists.
     ViewerSettings prefs_;

@@ -7,7 +7,7 @@
 #include "texttools/failure_text.h"
 #include "texttools/title_order.h"
 #include "texttools/win1250.h"
-#include "ui/note_list_model.h"
+#include "ui/note_list_view.h"
 #include "ui/text_bridge.h"
 
 #include <QDir>
@@ -118,7 +118,7 @@ void FrmMain::LoadFile(const QString &F) {
 
 void FrmMain::LoadIndex() {
     if (readIndexIntoList() && !store_->index().empty())
-        selectNote(0);
+        lstN->selectRow(0);
 }
 
 bool FrmMain::readIndexIntoList() {
@@ -140,12 +140,10 @@ bool FrmMain::readIndexIntoList() {
 void FrmMain::replaceStore(std::unique_ptr<NoteStore> store) {
     // The titles go: an edit still open would be filed under another.
     txtA_LostFocus();
-    suppressListClick_ = true;
-    model_->beginChange();
-    store_ = std::move(store);
-    model_->setIndex(&store_->index());
-    model_->endChange();
-    suppressListClick_ = false;
+    lstN->changeIndex([&] {
+        store_ = std::move(store);
+        lstN->setIndex(&store_->index());
+    });
 }
 
 void FrmMain::clearNoteList() {
@@ -153,8 +151,7 @@ void FrmMain::clearNoteList() {
 }
 
 int FrmMain::selectedNote() const {
-    const QModelIndexList rows = lstN->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    return lstN->selectedRow();
 }
 
 Text FrmMain::selectedTitle() const {
@@ -168,12 +165,6 @@ Text FrmMain::collectionName() const {
 
 void FrmMain::selectFile(int pos) {
     lstF->setCurrentRow(pos);
-}
-
-void FrmMain::selectNote(int pos) {
-    const QModelIndex index = model_->index(pos);
-    lstN->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    lstN->scrollTo(index);
 }
 
 int FrmMain::followChangesElsewhere(int pos) {
@@ -190,19 +181,14 @@ int FrmMain::followChangesElsewhere(int pos) {
     noteIndex_ = store_->findAgain(shown);
     const int now = store_->findAgain(wanted);
     const int select = pos >= 0 ? now : noteIndex_;
-    if (select >= 0) {
-        suppressListClick_ = true;
-        selectNote(select);
-        suppressListClick_ = false;
-    }
+    if (select >= 0)
+        lstN->selectQuietly(select);
     dialogs_.message("The collection was changed by another program and has been reloaded.",
                      MessageIcon::Information);
     return now;
 }
 
 void FrmMain::lstN_Click() {
-    if (suppressListClick_)
-        return;
     // A selection by program (Search, Dir) ends an edit as a click on the
     // list does, so that the edit log files it under the note edited.
     txtA_LostFocus();

@@ -14,7 +14,7 @@
 #include "texttools/win1250.h"
 #include "ui/twips.h"
 #include "viewer/color_value.h"
-#include "viewer/page_wrap.h"
+#include "viewer/core/page_wrap.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

@@ -8,11 +8,11 @@
 #include "base/read_number.h"
 #include "texttools/failure_text.h"
 #include "texttools/win1250.h"
+#include "ui/pickers.h"
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"
 #include "viewer/color_value.h"
-#include "viewer/pickers.h"
-#include "viewer/viewer_text.h"
+#include "viewer/core/viewer_text.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -138,12 +138,12 @@ ViewerSettings FrmMain::preferences() const {
 }
 
 int32_t FrmMain::GetColor(int32_t Cl) {
-    const std::optional<QColor> chosen = pickers_.pickColor(colorOfValue(Cl, palette()));
+    const std::optional<QColor> chosen = pickers_.pickColor(colorOfValue(Cl, palette()), this);
     return chosen ? valueOfColor(*chosen) : Cl;
 }
 
 void FrmMain::SetFont(QWidget *O) {
-    const std::optional<QFont> chosen = pickers_.pickFont(O->font());
+    const std::optional<QFont> chosen = pickers_.pickFont(O->font(), this);
     if (!chosen)
         return;
     // Only the name and the size are taken; style, effects and colour stay.

@@ -10,7 +10,7 @@
 #include "ui/qo_help.h"
 #include "ui/qt_progress.h"
 #include "ui/text_bridge.h"
-#include "viewer/viewer_text.h"
+#include "viewer/core/viewer_text.h"
 
 #include <cmath>
 #include <optional>
@@ -71,7 +71,7 @@ void FrmMain::mnuSearch_Click() {
     if (found) {
         noteIndex_ = *found;
         if (*found != selected) {
-            selectNote(*found);
+            lstN->selectRow(*found);
             return;
         }
     } else {

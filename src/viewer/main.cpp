@@ -2,9 +2,9 @@
 // folder, or opens the one named on the command line.
 #include "ui/application.h"
 #include "ui/command_line.h"
+#include "ui/pickers.h"
 #include "ui/qt_dialogs.h"
 #include "viewer/frm_main.h"
-#include "viewer/pickers.h"
 
 #include <QApplication>
 
@@ -28,10 +28,9 @@ int main(int argc, char **argv) {
         return refused;
 
     ui::QtDialogs dialogs;
-    viewer::QtPickers pickers;
+    ui::QtPickers pickers;
     viewer::FrmMain window(dialogs, pickers);
     dialogs.setParent(&window);
-    pickers.setParent(&window);
     if (!window.Form_Load(arguments->join(' ')))
         return 1;
     return app.exec();

@@ -9,7 +9,7 @@
 // bare page and its resizes are passed on to the window.
 #pragma once
 
-#include "viewer/page_wrap.h"
+#include "viewer/core/page_wrap.h"
 
 #include <QColor>
 #include <QRegion>

@@ -1,10 +1,12 @@
 // The fixture of the editor's window tests: a temporary current folder, the
-// scripted dialogs, and a main window started on a collection built there.
+// scripted dialogs and pickers, and a main window started on a collection
+// built there.
 #pragma once
 
 #include "editor/frm_main.h"
 #include "support/collection_builder.h"
 #include "support/scripted_dialogs.h"
+#include "support/scripted_pickers.h"
 #include "support/temp_folder.h"
 #include "ui/note_text_area.h"
 #include "ui/text_bridge.h"
@@ -24,6 +26,7 @@ protected:
     bool start(const std::string &commandLine) {
         window = std::make_unique<editor::FrmMain>(dialogs, QString::fromStdString(folder.path()));
         window->setEndProgram([this] { ++endCalls; });
+        window->setPickers(pickers);
         bool running = window->Form_Load(QString::fromStdString(commandLine));
         if (running)
             window->show();
@@ -81,6 +84,7 @@ protected:
     TempFolder folder;
     ScopedCurrentFolder cwd{folder.path()};
     ScriptedDialogs dialogs;
+    ScriptedPickers pickers;
     std::unique_ptr<editor::FrmMain> window;
     int endCalls = 0;
 };

@@ -59,7 +59,7 @@ TEST_F(WindowsTest, ColourWindowShowsOneBandPerColourLineFillingTheWindow) {
 
 TEST_F(WindowsTest, AChosenColourIsWrittenBackIntoItsLine) {
     startWith({{"a", "c0e0ff light\r\n00ff00 rest of the line"}});
-    w().setColorPicker([](const QColor &, QWidget *) { return QColor(255, 0, 0); });
+    pickers.answerColor(QColor(255, 0, 0));
     w().setColorWindowRunner([](editor::FrmColor &window) {
         QTest::mouseDClick(window.lblC[1], Qt::LeftButton);
         EXPECT_EQ(window.lblC[1]->text(), "ff0000");
@@ -78,15 +78,15 @@ TEST_F(WindowsTest, UpperCaseCodesAreRewrittenInLowerCaseAsAChange) {
 }
 
 TEST(FrmColor, DoubleClickAsksForTheBandsColourAndCancelKeepsIt) {
-    QColor asked;
-    editor::FrmColor window({"c0e0ff"}, [&](const QColor &start, QWidget *) {
-        asked = start;
-        return start; // Cancel
-    });
+    ScriptedPickers pickers;
+    pickers.answerColor(std::nullopt); // Cancel
+    editor::FrmColor window({"c0e0ff"}, pickers);
     window.lblC_DblClick(0);
-    EXPECT_EQ(asked, QColor(0xC0, 0xE0, 0xFF));
+    ASSERT_EQ(pickers.colorStarts.size(), 1u);
+    EXPECT_EQ(pickers.colorStarts[0], QColor(0xC0, 0xE0, 0xFF));
     EXPECT_EQ(window.codes(), (std::vector<Text>{"c0e0ff"}));
-    editor::FrmColor red({"c0e0ff"}, [](const QColor &, QWidget *) { return QColor(255, 0, 0); });
+    pickers.answerColor(QColor(255, 0, 0));
+    editor::FrmColor red({"c0e0ff"}, pickers);
     red.lblC_DblClick(0);
     EXPECT_EQ(red.codes(), (std::vector<Text>{"ff0000"}));
     EXPECT_EQ(red.lblC[0]->palette().color(QPalette::Window), QColor(255, 0, 0));

@@ -1,6 +1,7 @@
 #include "store/note_store.h"
 
 #include "base/failure.h"
+#include "store/note_store_internal.h"
 #include "store_fixture.h"
 #include "texttools/title_order.h"
 
@@ -85,7 +86,7 @@ TEST_F(NoteStoreTest, RewriteKeepsTitlesWithBlanksAndWritesListOrder) {
     writePair("1 1 zed\r\n0 1  two  blanks  \r\n2 0 \r\n", "ab");
     NoteStore store(base);
     store.open();
-    store.RewriteIndex();
+    NoteStoreSteps::RewriteIndex(store);
     EXPECT_EQ(readFile(ind), "2 0 \r\n0 1  two  blanks  \r\n1 1 zed\r\n");
     EXPECT_EQ(readCollection(base),
               (std::vector<Note>{{"", ""}, {" two  blanks  ", "a"}, {"zed", "b"}}));
@@ -99,7 +100,7 @@ TEST_F(NoteStoreTest, EqualTitlesKeepTheOrderOfTheFileAndNewOnesGoLast) {
     EXPECT_EQ(store.saveAsNew("4", "sAME"), 3);
     EXPECT_EQ(readNotes(store),
               (std::vector<Note>{{"same", "1"}, {"SAME", "2"}, {"Same", "3"}, {"sAME", "4"}}));
-    store.RewriteIndex();
+    NoteStoreSteps::RewriteIndex(store);
     EXPECT_EQ(readCollection(base), readNotes(store));
 }
 

@@ -1,6 +1,6 @@
 // Painting the page: the text area inside the margins, the lines drawn in
 // the paint event, scrolling, the margin commands and the font menu items.
-#include "plain_page.h"
+#include "core/plain_page.h"
 #include "ui/note_text_area.h"
 #include "viewer_fixture.h"
 

@@ -1,9 +1,9 @@
 // The page's lines in real fonts: the kept, summed wrapping that the window
 // uses gives the lines of the plain rule measured with whole-pixel font
 // metrics, as the page measured before.
-#include "plain_page.h"
-#include "viewer/line_breaker.h"
-#include "viewer/page_lines.h"
+#include "core/plain_page.h"
+#include "viewer/core/line_breaker.h"
+#include "viewer/core/page_lines.h"
 #include "viewer/page_widget.h"
 
 #include <QFontMetrics>

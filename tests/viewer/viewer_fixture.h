@@ -2,10 +2,10 @@
 // scripted dialogs and pickers, a fixed clock, and the viewer started there.
 #pragma once
 
-#include "scripted_pickers.h"
 #include "support/collection_builder.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_dialogs.h"
+#include "support/scripted_pickers.h"
 #include "support/temp_folder.h"
 #include "ui/twips.h"
 #include "viewer/frm_main.h"
