@@ -1,8 +1,8 @@
 // The numbered errors of the suite, each number with its text, in one place.
 //
-// Most keep the numbers and texts that the original programs showed for the
-// same fault (6 Overflow, 62 Input past end of file, 380 Invalid property
-// value, ...), so that a message reads as it always did; the suite's own
+// Most keep the classic runtime numbers and texts for their fault (6
+// Overflow, 62 Input past end of file, 380 Invalid property value, ...), so
+// that a message reads as users of the suite know it; the suite's own
 // faults (a busy or changed collection, a file that is no collection's
 // index) take the number of the nearest such error. A command throws
 // Failure(kOverflowError); a test or an edge that tells one error from the
