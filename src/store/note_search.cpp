@@ -57,8 +57,17 @@ size_t findBytes(std::string_view text, std::string_view s) {
 
 std::optional<SearchHit> searchBodies(const NoteStore &store, InputFile &body, std::string_view s,
                                       int from, Progress &progress) {
+    if (s.empty())
+        return std::nullopt;
+    return searchBodiesWith(store, body, from, progress,
+                            [s](std::string_view text) { return findBytes(text, s); });
+}
+
+std::optional<SearchHit> searchBodiesWith(const NoteStore &store, InputFile &body, int from,
+                                          Progress &progress,
+                                          const std::function<size_t(std::string_view)> &offsetIn) {
     const int count = store.index().count();
-    if (s.empty() || count == 0)
+    if (count == 0)
         return std::nullopt;
     BodyReader reader(store, body, from, kReadAloneFirst);
     ProgressPacer pacer(progress, count);
@@ -70,7 +79,7 @@ std::optional<SearchHit> searchBodies(const NoteStore &store, InputFile &body, s
         } catch (const Failure &) {
             // A body outside the file holds nothing to find.
         }
-        const size_t at = findBytes(text, s);
+        const size_t at = offsetIn(text);
         if (at != std::string_view::npos)
             return SearchHit{pos, static_cast<int64_t>(at)};
         if (!pacer.passed(reader.done(), static_cast<int64_t>(text.size())))

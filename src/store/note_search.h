@@ -7,6 +7,7 @@
 #include "store/note_store.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -33,6 +34,13 @@ struct SearchHit {
 /// search throws Cancelled.
 std::optional<SearchHit> searchBodies(const NoteStore &store, InputFile &body, std::string_view s,
                                       int from, Progress &progress = noProgress());
+
+/// The walk of searchBodies with another test of a body: `offsetIn` gives
+/// the place of what is looked for in a body's stored bytes, or npos. The
+/// viewer's case-blind search walks the notes this way too.
+std::optional<SearchHit> searchBodiesWith(const NoteStore &store, InputFile &body, int from,
+                                          Progress &progress,
+                                          const std::function<size_t(std::string_view)> &offsetIn);
 
 /// The first position of `s` in `text`, or npos; an empty `s` is found at 0.
 /// The same answer as std::string_view::find, faster on long texts.

@@ -3,9 +3,7 @@
 #include "base/failure.h"
 #include "base/read_number.h"
 #include "generator/exports.h"
-#include "store/body_reader.h"
 #include "store/note_search.h"
-#include "store/progress_pacer.h"
 #include "texttools/code_pages.h"
 
 #include <string>
@@ -35,31 +33,18 @@ Text titleLine(const Text &title) {
 
 std::optional<int> findNoteIgnoringCase(const NoteStore &store, InputFile &body,
                                         std::string_view what, int from, Progress &progress) {
-    const int count = store.index().count();
-    if (what.empty() || count == 0)
+    if (what.empty())
         return std::nullopt;
     const Text needle = lowered(what);
-    // A search that ends near `from` reads only the bodies it looks at; the
-    // rest of a long pass goes through the reader's large reads.
-    constexpr int kReadAloneFirst = 16;
-    BodyReader reader(store, body, from, kReadAloneFirst);
-    ProgressPacer pacer(progress, count);
     Text text; // the lowered body, its storage kept from note to note
-    while (!reader.atEnd()) {
-        const int pos = reader.position();
-        std::string_view stored;
-        try {
-            stored = reader.next();
-        } catch (const Failure &) {
-            // A body outside the file holds nothing to find.
-        }
-        lowerInto(stored, text);
-        if (findBytes(text, needle) != std::string_view::npos)
-            return pos;
-        if (!pacer.passed(reader.done(), static_cast<int64_t>(stored.size())))
-            throw Cancelled{};
-    }
-    return std::nullopt;
+    const std::optional<SearchHit> hit =
+        searchBodiesWith(store, body, from, progress, [&](std::string_view stored) {
+            lowerInto(stored, text);
+            return findBytes(text, needle);
+        });
+    if (!hit)
+        return std::nullopt;
+    return hit->position;
 }
 
 Text editLogRecord(const Text &collectionName, const Text &dateTime, const Text &title,
